@@ -1,0 +1,24 @@
+# Sourced by scripts/run and scripts/test: installs the Debian 12 packages the
+# build, the program and the tests need, only those missing.
+ZQB_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libqt6opengl6-dev libxkbcommon-dev libqt6sql6-sqlite qt6-svg-dev
+  qt6-charts-dev qt6-multimedia-dev qt6-l10n-tools
+  libsqlite3-dev libxlsxwriter-dev liborcus-dev libixion-dev libfreexl-dev libzip-dev
+  libsodium-dev qtkeychain-qt6-dev
+  googletest libgtest-dev libbenchmark-dev
+  fonts-noto-cjk xvfb xauth
+)
+
+zqb_install_deps() {
+  local missing=() p
+  for p in "${ZQB_PACKAGES[@]}" "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}

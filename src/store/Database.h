@@ -1,0 +1,51 @@
+#pragma once
+#include "store/DbError.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace zqb {
+
+// The one shared connection of the program, on Data/db.zqk.
+class Database {
+public:
+    // Opens an existing database file; never creates one. Throws DbError.
+    static void open(const QString& file);
+    static void close();
+    static bool isOpen();
+    static QString fileName();
+    static QSqlDatabase connection();
+
+    // Runs one statement with its values bound in order; throws DbError with
+    // the engine's message. The query is positioned before the first row.
+    static QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    // First column of the first row, or an invalid QVariant for no row.
+    static QVariant scalar(const QString& sql, const QVariantList& values = {});
+    // Every row, each value converted to text.
+    static QList<QStringList> rows(const QString& sql, const QVariantList& values = {});
+
+    // Name ordering the way a Chinese reader expects; usable as
+    // "ORDER BY x COLLATE PINYIN" on this connection.
+    static constexpr const char* kCollation = "PINYIN";
+};
+
+// One user action is one transaction: begins on construction, rolls back on
+// destruction unless commit() was called. Nested guards join the outer one,
+// so an operation that guards itself can also run inside a bigger action.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    bool m_outer = false;
+    bool m_done = false;
+};
+
+} // namespace zqb

@@ -1,0 +1,229 @@
+#include "store/TfrmDM.h"
+
+#include "store/IMCode.h"
+
+#include <QRegularExpression>
+
+namespace zqb {
+namespace {
+
+TfrmDM* g_instance = nullptr;
+
+const QString kEnabled = QStringLiteral("启用");
+
+QString amountText(double value) { return QString::number(value, 'g', 15); }
+
+} // namespace
+
+const QString& checkedName(const QString& identifier)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,30}$"));
+    if (!plain.match(identifier).hasMatch())
+        throw DbError(QStringLiteral("无效的表名或列名：%1").arg(identifier));
+    return identifier;
+}
+
+PickSource pickSource(PickKind kind)
+{
+    switch (kind) {
+    case PickKind::InType: return {"InD", "IName"};
+    case PickKind::OutType: return {"OutD", "OName"};
+    case PickKind::TZType: return {"TD", "TName"};
+    case PickKind::PType: return {"PD", "PName"};
+    case PickKind::Account: return {"SAccount", "AName"};
+    case PickKind::Family: return {"SFamily", "FName"};
+    case PickKind::SZType: return {"UList", "theType"};
+    case PickKind::SAType: return {"SAType", "theName"};
+    case PickKind::SBook: return {"SBook", "BName"};
+    }
+    return {"", ""};
+}
+
+TfrmDM::TfrmDM(BookState& state, Clock& clock, QObject* parent) : QObject(parent), m_state(state), m_clock(clock)
+{
+    for (auto& model : m_lookups)
+        model = std::make_unique<QStringListModel>();
+    g_instance = this;
+}
+
+TfrmDM::~TfrmDM()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+TfrmDM& TfrmDM::instance()
+{
+    Q_ASSERT(g_instance);
+    return *g_instance;
+}
+
+void TfrmDM::AccountUp(double amount, const QString& account)
+{
+    // Rounded in the statement so that balances stay whole cents.
+    Database::exec(QStringLiteral("UPDATE SAccount SET AMoney = ROUND(AMoney + ?, 2) WHERE BName = ? AND AName = ?"),
+                   {amount, book(), account});
+}
+
+void TfrmDM::AccountDown(double amount, const QString& account)
+{
+    Database::exec(QStringLiteral("UPDATE SAccount SET AMoney = ROUND(AMoney - ?, 2) WHERE BName = ? AND AName = ?"),
+                   {amount, book(), account});
+}
+
+QString TfrmDM::RetAMoney(const QString& account)
+{
+    const QVariant value = Database::scalar(
+        QStringLiteral("SELECT AMoney FROM SAccount WHERE BName = ? AND AName = ? ORDER BY ID LIMIT 1"),
+        {book(), account});
+    if (!value.isValid() || value.isNull() || value.toString().isEmpty())
+        return QStringLiteral("0");
+    return amountText(value.toDouble());
+}
+
+void TfrmDM::List_Add(const QString& date, const QString& kind, const QString& remark, double amountIn,
+                      double amountOut, const QString& account, const QString& member, const QString& sourceTable,
+                      qint64 sourceId, const QString& event)
+{
+    // The balance is read now, so callers move it first and the line carries
+    // the balance after the movement.
+    const double balance = RetAMoney(account).toDouble();
+    Database::exec(QStringLiteral("INSERT INTO UList (theDate, theType, Remark, theIn, theOut, AName, AMoney, FName, "
+                                  "BName, theT, theID, theE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {date, kind, remark, amountIn, amountOut, account, balance, member, book(), sourceTable, sourceId,
+                    event});
+}
+
+void TfrmDM::mySaveNew(const QString& table, const QString& nameColumn, const QString& name)
+{
+    const QString t = checkedName(table);
+    const QString c = checkedName(nameColumn);
+    Database::exec(QStringLiteral("INSERT INTO %1 (%2, BName, theState, theCount, thePY) SELECT ?, ?, ?, 0, ? "
+                                  "WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE BName = ? AND %2 = ?)")
+                       .arg(t, c),
+                   {name, book(), kEnabled, RetPY(name), book(), name});
+}
+
+void TfrmDM::NewFamily(const QString& member)
+{
+    Database::exec(QStringLiteral("INSERT INTO SFamily (FName, BName, thePY, theGX, BirDate, Remark) "
+                                  "SELECT ?, ?, ?, '', '', '' "
+                                  "WHERE NOT EXISTS (SELECT 1 FROM SFamily WHERE BName = ? AND FName = ?)"),
+                   {member, book(), RetPY(member), book(), member});
+}
+
+void TfrmDM::NewAccount(const QString& account, const QString& member)
+{
+    Database::exec(QStringLiteral("INSERT INTO SAccount (AName, BName, thePY, theState, theCount, Remark, AMoney, "
+                                  "theType, FName) SELECT ?, ?, ?, ?, 0, '', 0, ?, ? "
+                                  "WHERE NOT EXISTS (SELECT 1 FROM SAccount WHERE BName = ? AND AName = ?)"),
+                   {account, book(), RetPY(account), kEnabled, QStringLiteral("现金"), member, book(), account});
+}
+
+void TfrmDM::myCountUp(const QString& table, const QString& nameColumn, const QString& name)
+{
+    Database::exec(QStringLiteral("UPDATE %1 SET theCount = theCount + 1 WHERE BName = ? AND %2 = ?")
+                       .arg(checkedName(table), checkedName(nameColumn)),
+                   {book(), name});
+}
+
+void TfrmDM::myState(const QString& table, const QString& stateWord, qint64 id)
+{
+    Database::exec(QStringLiteral("UPDATE %1 SET theState = ? WHERE ID = ?").arg(checkedName(table)), {stateWord, id});
+}
+
+double TfrmDM::myRetMMoney(const QString& table, const QString& member, const QString& dateColumn,
+                           const QString& amountColumn)
+{
+    const QString month = m_clock.now().date().toString(QStringLiteral("yyyy-MM"));
+    // A range on the date text instead of a prefix test, so the (BName, date)
+    // index serves it; '~' sorts after every character of a date.
+    const QVariant sum = Database::scalar(
+        QStringLiteral("SELECT SUM(%1) FROM %2 WHERE BName = ? AND %3 >= ? AND %3 < ? AND FName = ?")
+            .arg(checkedName(amountColumn), checkedName(table), checkedName(dateColumn)),
+        {book(), month, month + QLatin1Char('~'), member});
+    return sum.isNull() ? 0.0 : sum.toDouble();
+}
+
+QString TfrmDM::myRetID(const QString& table)
+{
+    const QVariant id = Database::scalar(QStringLiteral("SELECT MAX(ID) FROM %1").arg(checkedName(table)));
+    return id.isNull() ? QString() : id.toString();
+}
+
+void TfrmDM::myESql(const QString& sql, const QVariantList& values) { Database::exec(sql, values); }
+
+QString TfrmDM::pickListSql(PickKind kind) const
+{
+    const PickSource source = pickSource(kind);
+    const QString table = QString::fromLatin1(source.table);
+    const QString name = QString::fromLatin1(source.column);
+    switch (kind) {
+    case PickKind::SZType:
+        return QStringLiteral("SELECT DISTINCT theType FROM UList WHERE BName = ? ORDER BY theType COLLATE PINYIN");
+    case PickKind::SAType:
+        return QStringLiteral("SELECT theName FROM SAType ORDER BY rowid");
+    case PickKind::SBook:
+        return QStringLiteral("SELECT BName FROM SBook ORDER BY ID");
+    default:
+        break;
+    }
+    const bool family = kind == PickKind::Family;
+    const QString code = m_state.thePX;
+    QString order = QStringLiteral("ID");
+    if (code == QLatin1String("2"))
+        order = name + QStringLiteral(" COLLATE PINYIN, ID");
+    else if (code == QLatin1String("4"))
+        order = name + QStringLiteral(" COLLATE PINYIN DESC, ID");
+    else if (!family && code == QLatin1String("1"))
+        order = QStringLiteral("theCount, ID");
+    else if (!family && code == QLatin1String("3"))
+        order = QStringLiteral("theCount DESC, ID");
+    const QString where = family ? QStringLiteral("BName = ?") : QStringLiteral("BName = ? AND theState = '启用'");
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(name, table, where, order);
+}
+
+QStringList TfrmDM::pickList(PickKind kind) const
+{
+    const bool scoped = kind != PickKind::SAType && kind != PickKind::SBook;
+    QSqlQuery query = Database::exec(pickListSql(kind), scoped ? QVariantList{book()} : QVariantList{});
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+QStringListModel* TfrmDM::lookup(PickKind kind) { return m_lookups[static_cast<int>(kind)].get(); }
+
+void TfrmDM::refill(PickKind kind) { lookup(kind)->setStringList(pickList(kind)); }
+
+void TfrmDM::refillAll()
+{
+    for (int i = 0; i < kPickKindCount; ++i)
+        refill(static_cast<PickKind>(i));
+}
+
+QString TfrmDM::mySelectCom(const QString& text, const QString& nameColumn, const QString& table) const
+{
+    const QString t = checkedName(table);
+    const QString c = checkedName(nameColumn);
+    const bool family = t == QLatin1String("SFamily");
+    // instr() rather than LIKE: a typed % or _ is text, not a wildcard.
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE BName = ? %3 AND (instr(upper(%1), upper(?)) > 0 OR "
+                       "instr(upper(thePY), upper(?)) > 0) LIMIT 2")
+            .arg(c, t, family ? QString() : QStringLiteral("AND theState = '启用'"));
+    QSqlQuery query = Database::exec(sql, {book(), text, text});
+    QStringList found;
+    while (query.next())
+        found << query.value(0).toString();
+    return found.size() == 1 ? found.first() : text;
+}
+
+QString TfrmDM::mySelectCom(const QString& text, PickKind kind) const
+{
+    const PickSource source = pickSource(kind);
+    return mySelectCom(text, QString::fromLatin1(source.column), QString::fromLatin1(source.table));
+}
+
+} // namespace zqb

@@ -1,0 +1,40 @@
+#pragma once
+// A fresh database file per test, made from the real schema, with the data
+// module opened on it and a clock that says what the test wants.
+#include "store/TfrmDM.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace zqb::test {
+
+// Writes the installation's empty database (schema, SBase and SAType rows).
+void createDatabase(const QString& file);
+
+class FixedClock final : public Clock {
+public:
+    QDateTime at = QDateTime(QDate(2026, 12, 20), QTime(9, 30));
+    QDate today() override { return at.date(); }
+    QDateTime now() override { return at; }
+};
+
+class TestDb {
+public:
+    TestDb();
+    ~TestDb();
+
+    QString folder() const { return dir.path(); }
+    // Adds an SBook row (empty verifier) when missing and makes it current.
+    void openBook(const QString& name);
+    // Rows as "a|b|c" texts: one line states a whole table.
+    QStringList rows(const QString& sql, const QVariantList& values = {}) const;
+
+    QTemporaryDir dir;
+    QString file;
+    BookState state;
+    FixedClock clock;
+    std::unique_ptr<TfrmDM> dm;
+};
+
+} // namespace zqb::test

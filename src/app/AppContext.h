@@ -19,6 +19,8 @@ public:
     virtual void refreshOverview() = 0;
     // End the program at once: no exit question, no automatic backup.
     virtual void endProgram() = 0;
+    // Show the open-book dialog (e.g. after a restore lost the current book).
+    virtual void openBookDialog() = 0;
 };
 
 struct AppContext {

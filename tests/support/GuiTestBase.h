@@ -1,0 +1,40 @@
+#pragma once
+// Shared ground of the window tests: a fresh database, scripted seams, a main
+// window stand-in that records what it was asked, and a way to answer modal
+// dialogs from a queued lambda.
+#include "ScriptedSeams.h"
+#include "TestDb.h"
+#include "app/AppContext.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace zqb::test {
+
+class RecordingHooks final : public MainHooks {
+public:
+    int opened = 0, refreshed = 0, ended = 0, openBookAsked = 0;
+    void bookOpened() override { ++opened; }
+    void refreshOverview() override { ++refreshed; }
+    void endProgram() override { ++ended; }
+    void openBookDialog() override { ++openBookAsked; }
+};
+
+class GuiFixture {
+public:
+    GuiFixture();
+    TestDb db;
+    ScriptedSeams seams;
+    RecordingHooks hooks;
+    AppContext context;
+};
+
+// Calls fn with the next modal widget whose class is className (any class when
+// empty) as soon as it is shown; gives up after five seconds.
+void whenModal(const char* className, std::function<void(QWidget*)> fn);
+
+// The child of the given object name and type, or nullptr.
+template <class T> T* child(QWidget* root, const char* name) { return root->findChild<T*>(QString::fromLatin1(name)); }
+
+} // namespace zqb::test

@@ -2,6 +2,7 @@
 // What every window is given: the seams, the data module with the open-book
 // state, and the few things it may ask of the main window.
 #include "app/Seams.h"
+#include "store/InstallSettings.h"
 
 namespace zqb {
 
@@ -28,6 +29,7 @@ struct AppContext {
     TfrmDM* dm = nullptr;
     BookState* state = nullptr;
     MainHooks* main = nullptr;
+    InstallSettings install;
 };
 
 } // namespace zqb

@@ -5,9 +5,207 @@
 using namespace zqb;
 using zqb::test::TestDb;
 
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+// Two books that both hold an account "现金", a category "工资" and members.
+class Services : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* book : {"甲", "乙"}) {
+            db.openBook(s(book));
+            Database::exec(s("INSERT INTO SAccount (AName, BName, theState, AMoney, theType) VALUES ('现金', ?, '启用', 100, '现金')"),
+                           {s(book)});
+            Database::exec(s("INSERT INTO InD (IName, thePY, BName, theState) VALUES ('工资', 'GZ', ?, '启用')"), {s(book)});
+        }
+        db.state.bookName = s("甲");
+    }
+    TestDb db;
+    TfrmDM& dm() { return *db.dm; }
+};
+
+} // namespace
+
 TEST(Schema, HasEveryTableAndTheInstallationRows)
 {
     TestDb db;
-    EXPECT_EQ(db.rows(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")),
-              QStringList{QStringLiteral("28")});
+    EXPECT_EQ(db.rows(s("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")),
+              QStringList{s("28")});
+    EXPECT_EQ(db.rows(s("SELECT ID, theBT, theB FROM SBase")), QStringList{s("1|电脑版|否")});
+    EXPECT_EQ(db.rows(s("SELECT theName FROM SAType ORDER BY rowid")),
+              (QStringList{s("现金"), s("银行卡"), s("电子账户"), s("其它"), s("信用卡")}));
+    // Rows inserted without amounts or counts read 0, texts ''.
+    Database::exec(s("INSERT INTO Borrow (BName, BPro) VALUES ('甲', '张三')"));
+    EXPECT_EQ(db.rows(s("SELECT BMoney, RMoney, Remark FROM Borrow")), QStringList{s("0|0|")});
+}
+
+TEST_F(Services, BalancesMoveInTheCurrentBookOnlyAndStayInCents)
+{
+    dm().AccountUp(0.1, s("现金"));
+    dm().AccountUp(0.2, s("现金"));
+    dm().AccountDown(50, s("现金"));
+    dm().AccountUp(10, s("没有这个账户"));
+    EXPECT_EQ(dm().RetAMoney(s("现金")), s("50.3"));
+    EXPECT_EQ(dm().RetAMoney(s("没有这个账户")), s("0"));
+    EXPECT_EQ(db.rows(s("SELECT BName, AMoney FROM SAccount ORDER BY ID")), (QStringList{s("甲|50.3"), s("乙|100")}));
+}
+
+TEST_F(Services, JournalLineCarriesTheBalanceAfterTheMove)
+{
+    dm().AccountUp(25.5, s("现金"));
+    dm().List_Add(s("2026-12-01"), s("工资"), s("十二月"), 25.5, 0, s("现金"), s("爸爸"), s("InTable"), 7, s("新增"));
+    Database::exec(s("DELETE FROM SAccount WHERE BName = '甲'"));
+    dm().List_Add(s("2026-12-02"), s("工资"), QString(), 0, 3, s("现金"), s("爸爸"), s("InTable"), 7, s("删除"));
+    EXPECT_EQ(db.rows(s("SELECT theDate, theType, Remark, theIn, theOut, AName, AMoney, FName, BName, theT, theID, theE "
+                        "FROM UList ORDER BY ID")),
+              (QStringList{s("2026-12-01|工资|十二月|25.5|0|现金|125.5|爸爸|甲|InTable|7|新增"),
+                           s("2026-12-02|工资||0|3|现金|0|爸爸|甲|InTable|7|删除")}));
+}
+
+TEST_F(Services, CreateIfAbsentNeverDuplicates)
+{
+    for (int i = 0; i < 2; ++i) {
+        dm().mySaveNew(s("OutD"), s("OName"), s("食品"));
+        dm().mySaveNew(s("InD"), s("IName"), s("工资"));
+        dm().NewFamily(s("妈妈"));
+        dm().NewAccount(s("工行卡"), s("妈妈"));
+    }
+    EXPECT_EQ(db.rows(s("SELECT OName, BName, theState, theCount, theMC FROM OutD")), QStringList{s("食品|甲|启用|0|0")});
+    EXPECT_EQ(db.rows(s("SELECT count(*) FROM InD WHERE BName = '甲'")), QStringList{s("1")});
+    EXPECT_EQ(db.rows(s("SELECT FName, BName, theGX, BirDate, Remark FROM SFamily")), QStringList{s("妈妈|甲|||")});
+    EXPECT_EQ(db.rows(s("SELECT AName, BName, theState, theCount, Remark, AMoney, theType, FName FROM SAccount "
+                        "WHERE AName = '工行卡'")),
+              QStringList{s("工行卡|甲|启用|0||0|现金|妈妈")});
+}
+
+TEST_F(Services, CountRaisedOnlyInTheCurrentBook)
+{
+    dm().myCountUp(s("InD"), s("IName"), s("工资"));
+    dm().myCountUp(s("InD"), s("IName"), s("没有"));
+    EXPECT_EQ(db.rows(s("SELECT BName, theCount FROM InD ORDER BY ID")), (QStringList{s("甲|1"), s("乙|0")}));
+}
+
+TEST_F(Services, MonthSumUsesTheClockAtTheCall)
+{
+    const char* rows[][3] = {{"2026-12-01", "爸爸", "10"}, {"2026-12-31", "爸爸", "5.5"}, {"2026-11-30", "爸爸", "100"},
+                             {"2026-12-15", "妈妈", "7"}};
+    for (const auto& r : rows)
+        Database::exec(s("INSERT INTO OutTable (BName, ODate, FName, OMoney) VALUES ('甲', ?, ?, ?)"),
+                       {s(r[0]), s(r[1]), s(r[2]).toDouble()});
+    EXPECT_DOUBLE_EQ(dm().myRetMMoney(s("OutTable"), s("爸爸"), s("ODate"), s("OMoney")), 15.5);
+    db.clock.at = QDateTime(QDate(2026, 11, 2), QTime(8, 0));
+    EXPECT_DOUBLE_EQ(dm().myRetMMoney(s("OutTable"), s("爸爸"), s("ODate"), s("OMoney")), 100);
+    EXPECT_DOUBLE_EQ(dm().myRetMMoney(s("OutTable"), s("奶奶"), s("ODate"), s("OMoney")), 0);
+}
+
+TEST_F(Services, RetIDIsTheHighestIdOfTheWholeTable)
+{
+    EXPECT_EQ(dm().myRetID(s("BList")), QString());
+    EXPECT_EQ(dm().myRetID(s("InD")), s("2"));
+}
+
+TEST_F(Services, StatementNamesMustBeProgramIdentifiers)
+{
+    EXPECT_THROW(dm().myCountUp(s("InD; DROP TABLE InD"), s("IName"), s("工资")), DbError);
+    EXPECT_THROW(dm().mySaveNew(s("InD"), s("IName) VALUES ('x')--"), s("工资")), DbError);
+    EXPECT_EQ(db.rows(s("SELECT count(*) FROM InD")), QStringList{s("2")});
+}
+
+TEST_F(Services, FailingStatementInsideAnActionLeavesNothingWritten)
+{
+    try {
+        Transaction action;
+        dm().AccountUp(30, s("现金"));
+        dm().List_Add(s("2026-12-20"), s("工资"), QString(), 30, 0, s("现金"), s("爸爸"), s("InTable"), 1, s("新增"));
+        dm().myESql(s("INSERT INTO NoSuchTable (x) VALUES (?)"), {1});
+        action.commit();
+        FAIL() << "the bad statement was accepted";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_EQ(dm().RetAMoney(s("现金")), s("100"));
+    EXPECT_EQ(db.rows(s("SELECT count(*) FROM UList")), QStringList{s("0")});
+    // The connection is usable again and the next action commits.
+    Transaction next;
+    dm().AccountUp(1, s("现金"));
+    next.commit();
+    EXPECT_EQ(dm().RetAMoney(s("现金")), s("101"));
+}
+
+namespace {
+
+struct OrderCase {
+    const char* code;
+    QStringList categories; // OutD names in list order
+    QStringList members;    // SFamily names in list order
+};
+
+} // namespace
+
+class PickOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(PickOrder, FollowsTheBookSortCode)
+{
+    TestDb db;
+    db.openBook(s("甲"));
+    // Added in this order; counts 2, 0, 1; 停用 entries never appear.
+    const char* entries[][2] = {{"食品", "2"}, {"电费", "0"}, {"房租", "1"}};
+    for (const auto& e : entries)
+        Database::exec(s("INSERT INTO OutD (OName, BName, theState, theCount) VALUES (?, '甲', '启用', ?)"),
+                       {s(e[0]), s(e[1]).toInt()});
+    Database::exec(s("INSERT INTO OutD (OName, BName, theState) VALUES ('停用的', '甲', '停用')"));
+    Database::exec(s("INSERT INTO OutD (OName, BName, theState) VALUES ('别的账簿', '乙', '启用')"));
+    for (const char* m : {"王五", "李四", "张三"})
+        Database::exec(s("INSERT INTO SFamily (FName, BName) VALUES (?, '甲')"), {s(m)});
+    db.state.thePX = s(GetParam().code);
+    EXPECT_EQ(db.dm->pickList(PickKind::OutType), GetParam().categories);
+    EXPECT_EQ(db.dm->pickList(PickKind::Family), GetParam().members);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, PickOrder,
+    ::testing::Values(OrderCase{"1", {s("电费"), s("房租"), s("食品")}, {s("王五"), s("李四"), s("张三")}},
+                      OrderCase{"2", {s("电费"), s("房租"), s("食品")}, {s("李四"), s("王五"), s("张三")}},
+                      OrderCase{"3", {s("食品"), s("房租"), s("电费")}, {s("王五"), s("李四"), s("张三")}},
+                      OrderCase{"4", {s("食品"), s("房租"), s("电费")}, {s("张三"), s("王五"), s("李四")}},
+                      OrderCase{"5", {s("食品"), s("电费"), s("房租")}, {s("王五"), s("李四"), s("张三")}},
+                      OrderCase{"", {s("食品"), s("电费"), s("房租")}, {s("王五"), s("李四"), s("张三")}}));
+
+TEST_F(Services, SearchCompletesOnlyAnUnambiguousEnabledEntry)
+{
+    Database::exec(s("INSERT INTO InD (IName, thePY, BName, theState) VALUES ('奖金', 'JJ', '甲', '启用')"));
+    Database::exec(s("INSERT INTO InD (IName, thePY, BName, theState) VALUES ('奖学金', 'JXJ', '甲', '停用')"));
+    Database::exec(s("INSERT INTO InD (IName, thePY, BName, theState) VALUES ('工资补贴', 'GZBT', '乙', '启用')"));
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"gz", "工资"},   // lower-case initials find an upper-case code
+        {"资", "工资"},   // any part of the name
+        {"jx", "jx"},     // only a disabled entry matches
+        {"j", "奖金"},    // the disabled 奖学金 does not make it ambiguous
+        {"", ""},         // two enabled entries: empty matches both
+        {"%", "%"},       // a typed wildcard is text
+        {"q", "q"},       // nothing matches
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dm().mySelectCom(s(c.typed), PickKind::InType), s(c.shown)) << c.typed;
+    // One enabled account: an empty box gets its name back.
+    EXPECT_EQ(dm().mySelectCom(QString(), PickKind::Account), s("现金"));
+}
+
+TEST_F(Services, RefillingALookupShowsTheNewContents)
+{
+    QStringListModel* model = dm().lookup(PickKind::InType);
+    dm().refill(PickKind::InType);
+    EXPECT_EQ(model->stringList(), QStringList{s("工资")});
+    dm().mySaveNew(s("InD"), s("IName"), s("奖金"));
+    dm().refill(PickKind::InType);
+    EXPECT_EQ(dm().lookup(PickKind::InType), model);
+    EXPECT_EQ(model->stringList(), (QStringList{s("工资"), s("奖金")}));
+    dm().refill(PickKind::SAType);
+    EXPECT_EQ(dm().lookup(PickKind::SAType)->rowCount(), 5);
 }

@@ -7,4 +7,8 @@ namespace zqb {
 // A character without a reading leaves "?"; the result is cut to 255.
 QString RetPY(const QString& name);
 
+// The whole toneless syllable of one Chinese character ("zhang" for 账, ü
+// written "v"), or empty text for a character without a reading.
+QString fullPinyin(QChar ch);
+
 } // namespace zqb

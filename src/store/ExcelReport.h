@@ -1,0 +1,118 @@
+#pragma once
+// The one spreadsheet export of every report window. A window describes its
+// result as data (title, columns, rows, totals, page setup); this writes an
+// .xlsx with that layout and hands it to the desktop's spreadsheet program.
+// No window writes cells itself.
+#include "app/Seams.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+class QAbstractItemModel;
+
+namespace zqb {
+
+// How a column's texts are written. The number kinds give numeric cells when
+// the shown text reads as a number (thousands separators allowed); any other
+// text, an empty one included, stays as it is.
+enum class ExcelKind {
+    Text,
+    Amount, // #,##0.00
+    Count, // a whole number
+    Number, // shown as it is (a ratio)
+};
+
+struct ExcelColumn {
+    QString caption;
+    double width = 10; // the spreadsheet's character units
+    ExcelKind kind = ExcelKind::Text;
+    bool wrap = false; // long text wraps inside the cell
+};
+
+// Page setup of the sheet. Margins are in points (the spreadsheet keeps
+// inches: points / 72); a margin left unset keeps the spreadsheet's default.
+struct ExcelPageSetup {
+    enum class Orientation { Unchanged, Portrait, Landscape };
+    Orientation orientation = Orientation::Unchanged;
+    std::optional<double> left, right, top, bottom;
+
+    static constexpr double kMargin = 42.857142857142854; // 1.5 cm at 0.035 cm a point
+    static constexpr double kBottomMargin = 51.42857142857143; // 1.8 cm
+
+    // Landscape, all four margins 1.5 cm.
+    static ExcelPageSetup landscape();
+    // The bottom margin 1.8 cm, nothing else.
+    static ExcelPageSetup bottomMargin();
+    // Landscape, margins as they are.
+    static ExcelPageSetup landscapeOnly();
+    // Portrait with the four margins of landscape().
+    static ExcelPageSetup portrait();
+};
+
+// One bordered table of the sheet: heads row, one row per record, totals row.
+struct ExcelTable {
+    // A label row above the heads, merged over the sheet's width, unbordered.
+    QString label;
+    // The columns after "序号" when numbered, else all of them.
+    QList<ExcelColumn> columns;
+    // One text per column, as the window shows it.
+    QList<QStringList> rows;
+    // One text per column; numbered tables put "合计" in front. Texts that
+    // read as numbers are numeric cells. nullopt: no totals row.
+    std::optional<QStringList> totals;
+    // "序号" in front: the running number 1.. of each record.
+    bool numbered = true;
+    // Sheet columns the first of the columns covers (merged when > 1).
+    int firstSpan = 1;
+};
+
+// A whole export. Its own table fields are the sheet's first table, and its
+// columns give the sheet's column widths ("序号" at numberWidth).
+struct ExcelReport : ExcelTable {
+    QString book;
+    QString word; // "收入表"; a leading "-" is taken as well
+    // Shown as "（from至to）" after the title, dates "yyyy-MM-dd".
+    std::optional<std::pair<QDate, QDate>> range;
+    ExcelPageSetup page = ExcelPageSetup::landscape();
+    QString footerAddress; // the maker's web address
+    double numberWidth = 4;
+    // Bold over the heads row as well as the title.
+    bool boldHeads = false;
+    // A1 holds the title and nothing is merged, sized, bordered or set in a
+    // font; page setup and footer as usual.
+    bool plain = false;
+    // Further tables below the first, each after one empty row.
+    QList<ExcelTable> moreTables;
+
+    // book + "-" + word + the date range when there is one.
+    QString title() const;
+};
+
+// The texts of the totals row of a numbered table: the record count in
+// column 2 (withCount) and the sums of the given sheet columns (1 = "序号",
+// so "合计金额 in column 4" is 4), summed in cents. Other columns empty.
+QStringList excelCountAndSums(const ExcelTable& table, const QList<int>& summedColumns, bool withCount = true);
+
+// The display texts of every row of a model (a SQL model is fetched to its
+// end) under the given header captions; a caption the model lacks gives
+// empty texts.
+QList<QStringList> excelRows(QAbstractItemModel& model, const QStringList& captions);
+// The same under the captions of the columns.
+QList<QStringList> excelRows(QAbstractItemModel& model, const QList<ExcelColumn>& columns);
+
+// Writes the report into folder (made when missing) as
+// "<book>-<word>-yyyyMMdd-HHmmss.xlsx" and returns its path. DbError when
+// the workbook cannot be written.
+QString writeExcelReport(const ExcelReport& report, const QString& folder);
+
+// What the "Excel" buttons do: write the report into the export folder
+// (tempFolder, or <temp>/zqb-export) and open it in the spreadsheet program.
+// On failure the user sees "无法创建Xls文件，请确认是否安装EXCEL"; false.
+bool exportExcel(const ExcelReport& report, Shell& shell, Messages& messages, const QString& tempFolder = {});
+
+} // namespace zqb

@@ -313,7 +313,9 @@ CREATE TABLE UThing (
 );
 
 -- Every record table is read by book and date range; every master-data table
--- by book and name; the journal by book and account in entry order.
+-- by book and name; the journal by book and account in entry order. Income
+-- and expense, the biggest tables, carry member and amount in their index so
+-- the overview totals and the monthly member sums never touch the rows.
 CREATE UNIQUE INDEX ixSBookName ON SBook (BName);
 CREATE INDEX ixSMRXBook     ON SMRX (BName);
 CREATE INDEX ixSFamilyName  ON SFamily (BName, FName);
@@ -322,8 +324,8 @@ CREATE INDEX ixInDName      ON InD (BName, IName);
 CREATE INDEX ixOutDName     ON OutD (BName, OName);
 CREATE INDEX ixTDName       ON TD (BName, TName);
 CREATE INDEX ixPDName       ON PD (BName, PName);
-CREATE INDEX ixInTableDate  ON InTable (BName, IDate);
-CREATE INDEX ixOutTableDate ON OutTable (BName, ODate);
+CREATE INDEX ixInTableDate  ON InTable (BName, IDate, FName, IMoney);
+CREATE INDEX ixOutTableDate ON OutTable (BName, ODate, FName, OMoney);
 CREATE INDEX ixChangeTDate  ON ChangeT (BName, CDate);
 CREATE INDEX ixBorrowDate   ON Borrow (BName, BDate);
 CREATE INDEX ixBorrowRDate  ON BorrowR (BName, RDate);

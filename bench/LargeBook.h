@@ -1,0 +1,91 @@
+#pragma once
+// A large book for the benchmarks: twenty years of a household's money in one
+// database file made from the real schema, plus a small second book in the
+// same file so that every timed statement also has to skip rows of another
+// book. Generation is deterministic (fixed seed); the file is cached.
+//
+// The large book holds exactly 1,000,000 rows of records and journal:
+//   records 489,995: OutTable 300,000, InTable 110,000, ChangeT 20,000,
+//                    Borrow 8,000, BorrowR 12,000, Debt 8,000, DebtR 12,000,
+//                    TTable 8,000, TTableR 11,995 (principal only, no gain)
+//   journal 510,005: 10 account openings, one line per record, and a second
+//                    line per transfer (money leaves one account, reaches another)
+// The small book "我家账簿1" holds 2,500 records (2025-2026) and 2,602 lines.
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zqb::bench {
+
+// Raised whenever the generated book changes shape, so that a cached file made
+// by an older generator is made again.
+inline constexpr int kLargeBookVersion = 3;
+
+inline constexpr const char* kLargeBookName = "我家账簿";
+inline constexpr const char* kSmallBookName = "我家账簿1";
+
+inline constexpr std::array<const char*, 4> kMembers = {"张伟", "李娜", "张子涵", "张雨轩"};
+
+inline constexpr std::array<const char*, 14> kIncomeCategories = {
+    "工资", "奖金", "补助津贴", "中奖奖金", "稿费版税收入", "赡养费", "亲属赠予金",
+    "经营所得", "分红", "利息收入", "出卖实物财产", "租赁所得", "其他收入", "网银"};
+
+inline constexpr std::array<const char*, 50> kExpenseCategories = {
+    "食品", "水费", "电费", "煤气费", "烟酒饮料", "衣服", "鞋帽", "日常用品", "房租", "其他日常杂项",
+    "医疗药品费", "保健费", "电话费", "手机费", "上网费", "邮寄费", "学杂费", "培训费", "书籍及音像",
+    "订阅报章杂志", "外出就餐", "旅游度假", "娱乐费", "公共汽车费", "汽油费", "养路费", "年检费",
+    "汽车维护费", "停车过路费", "房屋维修", "电器维修", "家具维修", "赡养费", "抚养费", "慈善捐款",
+    "礼品礼金", "福利彩票", "购买家电", "购买家具", "购买数码产品", "购买通讯产品", "购买收藏品",
+    "赎回典当物品", "利息支出", "交纳保费", "按揭还款", "额外付款", "银行手续费", "其他支出", "网银"};
+
+inline constexpr std::array<const char*, 9> kInvestmentCategories = {
+    "股票", "基金", "国债", "保险", "房产", "外汇", "期货", "贵金属", "其他投资"};
+
+struct BookCounts {
+    std::int64_t inRecords = 0;
+    std::int64_t outRecords = 0;
+    std::int64_t transfers = 0;
+    std::int64_t borrows = 0;
+    std::int64_t borrowReturns = 0;
+    std::int64_t debts = 0;
+    std::int64_t debtReturns = 0;
+    std::int64_t investments = 0;
+    std::int64_t investmentReturns = 0;
+    std::int64_t journalLines = 0;
+    // Totals in cents, for checking that statements of one book see only it.
+    std::int64_t inCents = 0;
+    std::int64_t outCents = 0;
+
+    std::int64_t records() const
+    {
+        return inRecords + outRecords + transfers + borrows + borrowReturns + debts + debtReturns + investments +
+               investmentReturns;
+    }
+};
+
+struct LargeBook {
+    std::string file;
+    bool reused = false;          // taken from the cache instead of generated
+    double generationSeconds = 0; // of the run that made the file
+    BookCounts large;
+    BookCounts small;
+};
+
+// The cached book in folder (large.zqk), generated when missing, when the
+// generator version changed, or when RetPY's answers changed (thePY codes).
+LargeBook ensureLargeBook(const std::string& folder);
+
+// Writes a fresh book into file (through a partial file renamed at the end).
+LargeBook generateLargeBook(const std::string& file);
+
+// Re-counts both books from the file; throws std::runtime_error when a count or
+// a total differs from what the generator wrote.
+void verifyBooks(const LargeBook& book);
+
+// Chinese names of 2-6 characters made from common characters.
+std::vector<QString> sampleNames(int count, std::uint64_t seed);
+
+} // namespace zqb::bench

@@ -14,6 +14,8 @@ GuiFixture::GuiFixture()
     context.dm = db.dm.get();
     context.state = &db.state;
     context.main = &hooks;
+    // No test reaches the network: the login banner stays blank.
+    context.install.webHost.clear();
 }
 
 void whenModal(const char* className, std::function<void(QWidget*)> fn)

@@ -1,7 +1,180 @@
 #include "books/ui/TfrmB_Manage.h"
 
-namespace zqb {
+#include "books/BookAdmin.h"
+#include "books/ui/TfrmB_M.h"
+#include "store/TfrmDM.h"
 
-TfrmB_Manage::TfrmB_Manage(const AppContext& context, QWidget* parent) : QWidget(parent), m_context(context) {}
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zqb {
+namespace {
+
+constexpr int kNameColumn = 0;
+
+} // namespace
+
+TfrmB_Manage::TfrmB_Manage(const AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("frmB_Manage"));
+    setWindowTitle(QStringLiteral("账簿管理"));
+
+    m_model = new QStandardItemModel(0, 3, this);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("账簿名称"), QStringLiteral("创建日期"), QStringLiteral("备注")});
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setColumnWidth(0, 200);
+    m_grid->setColumnWidth(1, 120);
+    m_grid->setToolTip(QStringLiteral("亲，鼠标右键 有惊喜哟！"));
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_modify = menu->addAction(QStringLiteral("修改 &M"));
+    m_modify->setObjectName(QStringLiteral("MenuModify"));
+    connect(m_modify, &QAction::triggered, this, &TfrmB_Manage::MenuModifyClick);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& at) { menu->exec(m_grid->viewport()->mapToGlobal(at)); });
+
+    // The navigator: first, previous, next, last.
+    auto* navigator = new QHBoxLayout;
+    struct Step {
+        const char* name;
+        QStyle::StandardPixmap icon;
+        const char* tip;
+        int (*target)(int current, int last);
+    };
+    const Step steps[] = {
+        {"ButFirst", QStyle::SP_MediaSkipBackward, "第一个", [](int, int) { return 0; }},
+        {"ButPrior", QStyle::SP_MediaSeekBackward, "上一个", [](int current, int) { return current - 1; }},
+        {"ButNext", QStyle::SP_MediaSeekForward, "下一个", [](int current, int) { return current + 1; }},
+        {"ButLast", QStyle::SP_MediaSkipForward, "最后一个", [](int, int last) { return last; }}};
+    for (const Step& step : steps) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QLatin1String(step.name));
+        button->setIcon(style()->standardIcon(step.icon));
+        button->setToolTip(QString::fromUtf8(step.tip));
+        navigator->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, target = step.target] {
+            moveTo(target(m_grid->currentIndex().row(), m_model->rowCount() - 1));
+        });
+    }
+    navigator->addStretch();
+
+    auto* remove = new QPushButton(QStringLiteral("删除（&D）"), this);
+    remove->setObjectName(QStringLiteral("ButDel"));
+    auto* quit = new QPushButton(QStringLiteral("退出（&X）"), this);
+    quit->setObjectName(QStringLiteral("ButExit"));
+    navigator->addWidget(remove);
+    navigator->addWidget(quit);
+    connect(remove, &QPushButton::clicked, this, &TfrmB_Manage::ButDelClick);
+    connect(quit, &QPushButton::clicked, this, &TfrmB_Manage::ButExitClick);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(navigator);
+
+    try {
+        myRef();
+    } catch (const DbError& e) {
+        m_context.seams.messages->error(e.message());
+    }
+}
+
+void TfrmB_Manage::myRef(const QString& select)
+{
+    m_model->removeRows(0, m_model->rowCount());
+    int selectRow = 0;
+    const auto books =
+        Database::rows(QStringLiteral("SELECT BName, BDate, Remark FROM SBook ORDER BY ID DESC"));
+    for (const QStringList& book : books) {
+        QList<QStandardItem*> row;
+        for (const QString& value : book)
+            row << new QStandardItem(value);
+        if (book.value(kNameColumn) == select)
+            selectRow = m_model->rowCount();
+        m_model->appendRow(row);
+    }
+    moveTo(selectRow);
+}
+
+void TfrmB_Manage::moveTo(int row)
+{
+    if (m_model->rowCount() == 0)
+        return;
+    row = std::clamp(row, 0, m_model->rowCount() - 1);
+    m_grid->setCurrentIndex(m_model->index(row, kNameColumn));
+    m_grid->selectRow(row);
+}
+
+QString TfrmB_Manage::selectedBook() const
+{
+    const QModelIndexList rows = m_grid->selectionModel()->selectedRows(kNameColumn);
+    return rows.isEmpty() ? QString() : rows.first().data().toString();
+}
+
+void TfrmB_Manage::ButDelClick()
+{
+    const QString book = selectedBook();
+    if (book.isEmpty())
+        return;
+    Messages& messages = *m_context.seams.messages;
+    if (book == m_context.state->bookName) {
+        messages.warning(deleteMessage(DeleteCheck::CurrentBook));
+        return;
+    }
+    if (!messages.question(QStringLiteral("确认要删除吗？该删除将将删除该账簿所有记账数据！"), QStringLiteral("删除")))
+        return;
+    const int row = m_grid->currentIndex().row();
+    try {
+        deleteBook(book, m_context.state->bookName, m_context.seams.secrets);
+        m_context.dm->refill(PickKind::SBook);
+        myRef();
+        moveTo(row);
+    } catch (const DbError& e) {
+        m_context.seams.messages->error(e.message());
+    }
+}
+
+void TfrmB_Manage::ButExitClick()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void TfrmB_Manage::MenuModifyClick()
+{
+    const QString book = selectedBook();
+    if (book.isEmpty())
+        return;
+    TfrmB_M dialog(m_context, book, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        m_context.dm->refill(PickKind::SBook);
+        myRef(dialog.newName());
+    } catch (const DbError& e) {
+        m_context.seams.messages->error(e.message());
+    }
+}
 
 } // namespace zqb

@@ -3,15 +3,34 @@
 
 #include <QWidget>
 
+class QAction;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
 namespace zqb {
 
+// The book administration window: every book, newest first; rename from the
+// grid's context menu, delete with its button.
 class TfrmB_Manage : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmB_Manage(const AppContext& context, QWidget* parent = nullptr);
 
+    // Reloads the grid and selects the book of that name (else the first).
+    void myRef(const QString& select = {});
+
 private:
+    QString selectedBook() const;
+    void moveTo(int row);
+    void ButDelClick();
+    void ButExitClick();
+    void MenuModifyClick();
+
     AppContext m_context;
+    QStandardItemModel* m_model;
+    QTableView* m_grid;
+    QAction* m_modify;
 };
 
 } // namespace zqb

@@ -1,7 +1,100 @@
 #include "books/ui/TfrmBackup.h"
 
+#include "books/Backup.h"
+#include "store/BookState.h"
+#include "store/DbError.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace zqb {
 
-TfrmBackup::TfrmBackup(const AppContext& context, QWidget* parent) : QDialog(parent), m_context(context) {}
+TfrmBackup::TfrmBackup(const AppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("frmBackup"));
+    setWindowTitle(QStringLiteral("数据备份"));
+    setModal(true);
+
+    auto* hint = new QLabel(QStringLiteral("单击[选择路径]按钮选择正确备份路径，再单击[备份]按钮即可。"), this);
+    hint->setObjectName(QStringLiteral("LabelHint"));
+    m_path = new QLineEdit(this);
+    m_path->setObjectName(QStringLiteral("EditPath"));
+    m_path->setMinimumWidth(320);
+    auto* choose = new QPushButton(QStringLiteral("选择路径"), this);
+    choose->setObjectName(QStringLiteral("ButPath"));
+    m_auto = new QCheckBox(QStringLiteral("退出软件自动备份"), this);
+    m_auto->setObjectName(QStringLiteral("CheckAuto"));
+    m_auto->setChecked(context.state->autoBackupOn());
+
+    auto* path = new QHBoxLayout;
+    path->addWidget(new QLabel(QStringLiteral("选择备份路径："), this));
+    path->addWidget(m_path, 1);
+    path->addWidget(choose);
+
+    auto* backup = new QPushButton(QStringLiteral("备份"), this);
+    backup->setObjectName(QStringLiteral("ButBackup"));
+    auto* quit = new QPushButton(QStringLiteral("退出"), this);
+    quit->setObjectName(QStringLiteral("ButExit"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_auto);
+    buttons->addStretch();
+    buttons->addWidget(backup);
+    buttons->addWidget(quit);
+    // Enter in the path box starts nothing: the dialog has no default button.
+    for (QPushButton* button : {choose, backup, quit})
+        button->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(hint);
+    layout->addLayout(path);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(choose, &QPushButton::clicked, this, &TfrmBackup::ButPathClick);
+    connect(backup, &QPushButton::clicked, this, &TfrmBackup::ButBackupClick);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmBackup::ButPathClick()
+{
+    m_auto->setChecked(false);
+    const QString folder = m_context.seams.files->folder(QStringLiteral("选择备份路径："));
+    if (folder.isEmpty()) {
+        m_path->clear();
+        return;
+    }
+    m_path->setText(QDir::toNativeSeparators(folder + u'/' + m_context.state->startDate + QStringLiteral(".zqk")));
+}
+
+void TfrmBackup::ButBackupClick()
+{
+    if (m_path->text().isEmpty()) {
+        m_context.seams.messages->warning(QStringLiteral("路径不能为空！"));
+        m_path->setFocus();
+        return;
+    }
+    if (snapshotDatabase(QDir::fromNativeSeparators(m_path->text())))
+        m_context.seams.messages->information(QStringLiteral("数据备份成功！"));
+    else
+        m_context.seams.messages->warning(QStringLiteral("数据备份失败！"));
+    accept();
+}
+
+void TfrmBackup::done(int result)
+{
+    // Buttons, Esc and the close box all end here.
+    try {
+        saveAutoBackup(*m_context.state, m_auto->isChecked());
+    } catch (const DbError& e) {
+        m_context.seams.messages->error(e.message());
+    }
+    QDialog::done(result);
+}
 
 } // namespace zqb

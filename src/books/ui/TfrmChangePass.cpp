@@ -1,7 +1,90 @@
 #include "books/ui/TfrmChangePass.h"
 
+#include "books/BookAdmin.h"
+#include "books/OpenBook.h"
+#include "store/BookState.h"
+#include "store/DbError.h"
+#include "store/ui/PasswordEdit.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace zqb {
 
-TfrmChangePass::TfrmChangePass(const AppContext& context, QWidget* parent) : QDialog(parent), m_context(context) {}
+TfrmChangePass::TfrmChangePass(const AppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("frmChangePass"));
+    setWindowTitle(QStringLiteral("修改密码"));
+    setModal(true);
+
+    auto* group = new QGroupBox(QStringLiteral("修改密码"), this);
+    group->setObjectName(QStringLiteral("GroupPass"));
+    m_old = new PasswordEdit(group, kMaxPasswordLength);
+    m_old->setObjectName(QStringLiteral("EditOldPass"));
+    m_new = new PasswordEdit(group, kMaxPasswordLength);
+    m_new->setObjectName(QStringLiteral("EditNewPass"));
+    m_confirm = new PasswordEdit(group, kMaxPasswordLength);
+    m_confirm->setObjectName(QStringLiteral("EditNewPass2"));
+    auto* grid = new QGridLayout(group);
+    const std::pair<const char*, PasswordEdit*> rows[] = {
+        {"原  密  码：", m_old}, {"新  密  码：", m_new}, {"确认密码：", m_confirm}};
+    int row = 0;
+    for (const auto& [label, edit] : rows) {
+        edit->setMinimumWidth(180);
+        grid->addWidget(new QLabel(QString::fromUtf8(label), group), row, 0);
+        grid->addWidget(edit, row++, 1);
+    }
+
+    auto* save = new QPushButton(QStringLiteral("保存"), this);
+    save->setObjectName(QStringLiteral("ButSave"));
+    save->setDefault(true);
+    auto* quit = new QPushButton(QStringLiteral("退出"), this);
+    quit->setObjectName(QStringLiteral("ButExit"));
+    quit->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(quit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(save, &QPushButton::clicked, this, &TfrmChangePass::ButSaveClick);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    m_old->setFocus();
+}
+
+void TfrmChangePass::ButSaveClick()
+{
+    PasswordChange result = PasswordChange::Done;
+    try {
+        result = changePassword(m_context.state->bookName, m_old->text(), m_new->text(), m_confirm->text());
+    } catch (const DbError& e) {
+        m_context.seams.messages->error(e.message());
+        return;
+    }
+    switch (result) {
+    case PasswordChange::WrongOld:
+        m_context.seams.messages->warning(passwordMessage(result));
+        m_old->setFocus();
+        return;
+    case PasswordChange::Mismatch:
+        m_context.seams.messages->warning(passwordMessage(result));
+        m_confirm->setFocus();
+        return;
+    case PasswordChange::Done:
+        break;
+    }
+    // The next start logs in with the new password.
+    m_context.seams.messages->information(passwordMessage(result));
+    accept();
+    m_context.main->endProgram();
+}
 
 } // namespace zqb

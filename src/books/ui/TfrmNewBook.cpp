@@ -1,7 +1,90 @@
 #include "books/ui/TfrmNewBook.h"
 
+#include "books/NewBook.h"
+#include "books/ui/BookInfoGroup.h"
+#include "books/ui/TfrmNewF.h"
+#include "store/TfrmDM.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace zqb {
 
-TfrmNewBook::TfrmNewBook(const AppContext& context, QWidget* parent) : QDialog(parent), m_context(context) {}
+TfrmNewBook::TfrmNewBook(const AppContext& context, QWidget* parent)
+    : QDialog(parent)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("frmNewBook"));
+    setWindowTitle(QStringLiteral("新建账簿"));
+    setModal(true);
+
+    const int count = bookCount();
+    m_count = new QLabel(QStringLiteral("目前账簿数：%1").arg(count), this);
+    m_count->setObjectName(QStringLiteral("LabelCount"));
+    m_info = new BookInfoGroup(this);
+    m_info->setName(proposedBookName(count));
+
+    m_defaultIn = new QCheckBox(QStringLiteral("默认收入类别"), this);
+    m_defaultIn->setObjectName(QStringLiteral("CheckDefaultIn"));
+    m_defaultOut = new QCheckBox(QStringLiteral("默认支出类别"), this);
+    m_defaultOut->setObjectName(QStringLiteral("CheckDefaultOut"));
+    m_defaultT = new QCheckBox(QStringLiteral("默认投资类别"), this);
+    m_defaultT->setObjectName(QStringLiteral("CheckDefaultT"));
+    auto* checks = new QHBoxLayout;
+    for (QCheckBox* box : { m_defaultIn, m_defaultOut, m_defaultT }) {
+        box->setChecked(true);
+        checks->addWidget(box);
+    }
+    checks->addStretch();
+
+    m_next = new QPushButton(QStringLiteral("下一步"), this);
+    m_next->setObjectName(QStringLiteral("ButNext"));
+    m_next->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("ButCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_next);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_count);
+    layout->addWidget(m_info);
+    layout->addLayout(checks);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_next, &QPushButton::clicked, this, &TfrmNewBook::ButNextClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_info->name()->setFocus();
+}
+
+void TfrmNewBook::ButNextClick()
+{
+    WizardBookInput input;
+    static_cast<NewBookInput&>(input) = m_info->input();
+    input.defaultIn = m_defaultIn->isChecked();
+    input.defaultOut = m_defaultOut->isChecked();
+    input.defaultTZ = m_defaultT->isChecked();
+    try {
+        if (auto refusal = createBook(input, *m_context.state)) {
+            m_context.seams.messages->information(refusal->message);
+            m_info->fieldFor(refusal->field)->setFocus();
+            return;
+        }
+        m_context.dm->refill(PickKind::SBook);
+    } catch (const DbError& e) {
+        m_context.seams.messages->error(e.message());
+        return;
+    }
+    // The chain: members, accounts, login; each step closes when the next does.
+    TfrmNewF members(m_context, this);
+    members.exec();
+    accept();
+}
 
 } // namespace zqb

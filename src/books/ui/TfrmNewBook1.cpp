@@ -1,7 +1,141 @@
 #include "books/ui/TfrmNewBook1.h"
 
-namespace zqb {
+#include "books/ui/BookInfoGroup.h"
+#include "books/ui/TfrmOpenBook.h"
+#include "store/TfrmDM.h"
+#include "store/ui/LookupCombo.h"
 
-TfrmNewBook1::TfrmNewBook1(const AppContext& context, int, const QString&, QWidget* parent) : QDialog(parent), m_context(context) {}
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace zqb {
+namespace {
+
+struct GroupText {
+    const char* title;
+    const char* letter; // of the radio buttons' names: RB_I1, RB_I2, ...
+    const char* defaultText; // nullptr: no default list
+};
+
+constexpr std::array<GroupText, kCopyGroupCount> kGroupTexts { {
+    { "收入类别信息", "I", "默认收入类别" },
+    { "支出类别信息", "O", "默认支出类别" },
+    { "投资类别信息", "T", "默认投资类别" },
+    { "家庭成员信息", "F", nullptr },
+    { "账户信息", "A", nullptr },
+    { "往来人员信息", "P", nullptr },
+} };
+
+} // namespace
+
+TfrmNewBook1::TfrmNewBook1(const AppContext& context, int bookCount, const QString& proposedName, QWidget* parent)
+    : QDialog(parent)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("frmNewBook1"));
+    setWindowTitle(QStringLiteral("新建账簿"));
+    setModal(true);
+
+    auto* count = new QLabel(QStringLiteral("目前账簿数：%1").arg(bookCount), this);
+    count->setObjectName(QStringLiteral("LabelCount"));
+    m_info = new BookInfoGroup(this);
+    m_info->setName(proposedName);
+
+    context.dm->refill(PickKind::SBook);
+    auto* lists = new QGridLayout;
+    for (int i = 0; i < kCopyGroupCount; ++i) {
+        const GroupText& t = kGroupTexts[static_cast<size_t>(i)];
+        const QString letter = QString::fromLatin1(t.letter);
+        auto* box = new QGroupBox(QString::fromUtf8(t.title), this);
+        box->setObjectName(QStringLiteral("Group") + letter);
+        ListGroup& g = m_groups[static_cast<size_t>(i)];
+        g.book = new LookupCombo(*context.dm, PickKind::SBook, box);
+        g.book->setObjectName(QStringLiteral("CBBook_") + letter);
+        int n = 1;
+        auto radio = [&](const QString& text) {
+            auto* button = new QRadioButton(text, box);
+            button->setObjectName(QStringLiteral("RB_%1%2").arg(letter).arg(n++));
+            return button;
+        };
+        g.fromBook = radio(QStringLiteral("账簿名称"));
+        if (t.defaultText)
+            g.byDefault = radio(QString::fromUtf8(t.defaultText));
+        g.empty = radio(QStringLiteral("空"));
+        (g.byDefault ? g.byDefault : g.empty)->setChecked(true);
+
+        auto* row = new QHBoxLayout;
+        row->addWidget(g.fromBook);
+        if (g.byDefault)
+            row->addWidget(g.byDefault);
+        row->addWidget(g.empty);
+        row->addStretch();
+        auto* inner = new QVBoxLayout(box);
+        inner->addWidget(g.book);
+        inner->addLayout(row);
+        lists->addWidget(box, i / 2, i % 2);
+        // Picking a book means copying from it.
+        connect(g.book, &QComboBox::activated, g.fromBook, [button = g.fromBook] { button->setChecked(true); });
+    }
+
+    auto* save = new QPushButton(QStringLiteral("保存"), this);
+    save->setObjectName(QStringLiteral("ButSave"));
+    save->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("ButCancel"));
+    cancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(count);
+    layout->addWidget(m_info);
+    layout->addLayout(lists);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(save, &QPushButton::clicked, this, &TfrmNewBook1::ButSaveClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_info->name()->setFocus();
+}
+
+void TfrmNewBook1::ButSaveClick()
+{
+    CopyBookInput input;
+    static_cast<NewBookInput&>(input) = m_info->input();
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        const ListGroup& g = m_groups[i];
+        if (g.fromBook->isChecked())
+            input.lists[i] = { ListSource::Book, g.book->text() };
+        else if (g.byDefault && g.byDefault->isChecked())
+            input.lists[i] = { ListSource::Default, {} };
+        else
+            input.lists[i] = { ListSource::Empty, {} };
+    }
+    try {
+        if (auto refusal = createCopiedBook(input, m_context.state->startDate)) {
+            m_context.seams.messages->information(refusal->message);
+            if (refusal->field == NewBookField::CopySource)
+                m_groups[static_cast<size_t>(refusal->group)].book->setFocus();
+            else
+                m_info->fieldFor(refusal->field)->setFocus();
+            return;
+        }
+        m_context.dm->refill(PickKind::SBook);
+    } catch (const DbError& e) {
+        m_context.seams.messages->error(e.message());
+        return;
+    }
+    TfrmOpenBook login(m_context, this);
+    login.exec();
+    accept();
+}
 
 } // namespace zqb

@@ -3,15 +3,40 @@
 
 #include <QDialog>
 
+class QCheckBox;
+class QPushButton;
+class QTextBrowser;
+
 namespace zqb {
 
+class LookupCombo;
+class PasswordEdit;
+
+// The login: pick a book, type its password.
 class TfrmOpenBook : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmOpenBook(const AppContext& context, QWidget* parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void FormShow();
+    void CBBookPicked();
+    void CheckRememberPassClick(bool ticked);
+    void ButOpenClick();
+    void loadBanner();
+
     AppContext m_context;
+    bool m_shown = false;
+    QTextBrowser* m_banner;
+    LookupCombo* m_book;
+    PasswordEdit* m_password;
+    QCheckBox* m_rememberBook;
+    QCheckBox* m_rememberPassword;
+    QPushButton* m_open;
 };
 
 } // namespace zqb

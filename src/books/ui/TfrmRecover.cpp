@@ -1,7 +1,110 @@
 #include "books/ui/TfrmRecover.h"
 
+#include "books/Backup.h"
+#include "books/BookAdmin.h"
+#include "store/BookState.h"
+#include "store/TfrmDM.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace zqb {
 
-TfrmRecover::TfrmRecover(const AppContext& context, QWidget* parent) : QDialog(parent), m_context(context) {}
+TfrmRecover::TfrmRecover(const AppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("frmRecover"));
+    setWindowTitle(QStringLiteral("数据恢复"));
+    setModal(true);
+
+    auto* warning = new QLabel(QStringLiteral("注意：数据恢复容易造成数据丢失。"), this);
+    warning->setObjectName(QStringLiteral("LabelWarning"));
+    QPalette red = warning->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    warning->setPalette(red);
+    auto* hint = new QLabel(QStringLiteral("选择备份文件，单击 恢复 按钮，即可完成数据恢复操作。"), this);
+    hint->setObjectName(QStringLiteral("LabelHint"));
+
+    m_path = new QLineEdit(this);
+    m_path->setObjectName(QStringLiteral("EditPath"));
+    m_path->setReadOnly(true);
+    m_path->setMinimumWidth(320);
+    auto* choose = new QPushButton(QStringLiteral("选择路径"), this);
+    choose->setObjectName(QStringLiteral("ButPath"));
+    auto* path = new QHBoxLayout;
+    path->addWidget(new QLabel(QStringLiteral("选择备份文件："), this));
+    path->addWidget(m_path, 1);
+    path->addWidget(choose);
+
+    auto* recover = new QPushButton(QStringLiteral("恢复"), this);
+    recover->setObjectName(QStringLiteral("ButRecover"));
+    auto* quit = new QPushButton(QStringLiteral("退出"), this);
+    quit->setObjectName(QStringLiteral("ButExit"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(recover);
+    buttons->addWidget(quit);
+    for (QPushButton* button : {choose, recover, quit})
+        button->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(warning);
+    layout->addWidget(hint);
+    layout->addLayout(path);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(choose, &QPushButton::clicked, this, &TfrmRecover::ButPathClick);
+    connect(recover, &QPushButton::clicked, this, &TfrmRecover::ButRecoverClick);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmRecover::ButPathClick()
+{
+    const QString file =
+        m_context.seams.files->openFile(QStringLiteral("打开数据备份文件"), QStringLiteral("MDB文件 (*.zqk)"));
+    m_path->setText(QDir::toNativeSeparators(file));
+}
+
+void TfrmRecover::ButRecoverClick()
+{
+    Messages& messages = *m_context.seams.messages;
+    if (m_path->text().isEmpty()) {
+        messages.warning(QStringLiteral("请选择备份文件"));
+        return;
+    }
+    if (!messages.question(QStringLiteral("确认要恢复数据吗?"), QStringLiteral("恢复数据")))
+        return;
+    const QString database = Database::isOpen()
+                                 ? Database::fileName()
+                                 : QDir(m_context.state->programFolder).filePath(QStringLiteral("Data/db.zqk"));
+    if (restoreDatabase(QDir::fromNativeSeparators(m_path->text()), database) != RestoreOutcome::Restored) {
+        messages.warning(QStringLiteral("数据恢复失败！"));
+        return;
+    }
+    messages.information(QStringLiteral("数据恢复成功！"));
+    myAfterRestore();
+}
+
+void TfrmRecover::myAfterRestore()
+{
+    bool bookLost = false;
+    try {
+        BookState& state = *m_context.state;
+        if (state.bookOpen() && !bookExists(state.bookName)) {
+            state.clearBook();
+            bookLost = true;
+        }
+        m_context.dm->refillAll();
+    } catch (const DbError& e) {
+        m_context.seams.messages->error(e.message());
+    }
+    m_context.main->refreshOverview();
+    if (bookLost)
+        m_context.main->openBookDialog();
+}
 
 } // namespace zqb

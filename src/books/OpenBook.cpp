@@ -1,0 +1,133 @@
+#include "books/OpenBook.h"
+
+#include "books/PasswordVerifier.h"
+#include "store/Database.h"
+
+namespace zqb {
+
+QString rememberedPasswordKey(const QString& book)
+{
+    return QStringLiteral("竹桥宝/") + book;
+}
+
+OpenBookPreset openBookPreset(Secrets& secrets)
+{
+    OpenBookPreset preset;
+    const QList<QStringList> remembered = Database::rows(QStringLiteral("SELECT BName FROM SMRB"));
+    if (remembered.size() != 1)
+        return preset;
+    const QString book = remembered.first().value(0);
+    // A remembered book that no longer exists cannot be picked from the list.
+    if (!Database::scalar(QStringLiteral("SELECT 1 FROM SBook WHERE BName = ?"), { book }).isValid())
+        return preset;
+    preset.book = book;
+    preset.rememberBook = true;
+
+    const QList<QStringList> settings
+        = Database::rows(QStringLiteral("SELECT BPassKG, BPass FROM SMRX WHERE BName = ? LIMIT 1"), { book });
+    if (settings.isEmpty() || settings.first().value(0).toInt() != 1)
+        return preset;
+    if (std::optional<QString> stored = secrets.get(rememberedPasswordKey(book)))
+        preset.password = stored;
+    else if (const QString legacy = settings.first().value(1); !legacy.isEmpty())
+        preset.password = legacy;
+    return preset;
+}
+
+void mySaveMRB(const QString& book, bool remember)
+{
+    if (!remember) {
+        Database::exec(QStringLiteral("DELETE FROM SMRB"));
+        return;
+    }
+    Database::exec(QStringLiteral("UPDATE SMRB SET BName = ?"), { book });
+    Database::exec(QStringLiteral("INSERT INTO SMRB (BName) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM SMRB)"), { book });
+}
+
+void mySaveMRX(const QString& book, const QString& password, bool remember, Secrets& secrets)
+{
+    // A missing row comes back with empty defaults and every switch off.
+    Database::exec(QStringLiteral("INSERT INTO SMRX (BName, BPassKG, BPass, FName, AName, IName, OName, TName, PName, "
+                                  "D_I, D_O, D_C, D_B, D_D, D_T, TX_M, TX_T) "
+                                  "SELECT ?, 0, '', '', '', '', '', '', '', 0, 0, 0, 0, 0, 0, 0, 0 "
+                                  "WHERE NOT EXISTS (SELECT 1 FROM SMRX WHERE BName = ?)"),
+        { book, book });
+    const QString key = rememberedPasswordKey(book);
+    bool kept = false;
+    if (remember)
+        kept = secrets.set(key, password);
+    else
+        secrets.remove(key);
+    // The table never keeps a password: an older installation's clear text
+    // in BPass is erased here, the typed one went to the store.
+    Database::exec(QStringLiteral("UPDATE SMRX SET BPassKG = ?, BPass = '' WHERE BName = ?"), { kept ? 1 : 0, book });
+}
+
+void loadBookState(const QString& book, BookState& state)
+{
+    const QList<QStringList> sbook
+        = Database::rows(QStringLiteral("SELECT thePX, theJZPX FROM SBook WHERE BName = ? LIMIT 1"), { book });
+    const QList<QStringList> smrx = Database::rows(
+        QStringLiteral("SELECT FName, AName, IName, OName, TName, PName, D_I, D_O, D_C, D_B, D_D, D_T, TX_M, TX_T "
+                       "FROM SMRX WHERE BName = ?"),
+        { book });
+
+    state.clearBook();
+    state.bookName = book;
+    if (!sbook.isEmpty()) {
+        state.thePX = sbook.first().value(0);
+        state.theJZPX = sbook.first().value(1);
+    }
+    if (smrx.size() != 1)
+        return;
+    const QStringList& row = smrx.first();
+    state.FName = row[0];
+    state.AName = row[1];
+    state.IName = row[2];
+    state.OName = row[3];
+    state.TName = row[4];
+    state.PName = row[5];
+    // Yes is stored as -1 by older installations, 1 by ours: any non-zero.
+    auto flag = [&row](int i) { return row[i].toInt() != 0; };
+    state.D_I = flag(6);
+    state.D_O = flag(7);
+    state.D_C = flag(8);
+    state.D_B = flag(9);
+    state.D_D = flag(10);
+    state.D_T = flag(11);
+    state.TX_M = flag(12);
+    state.TX_T = flag(13);
+}
+
+LoginOutcome login(const LoginInput& input, BookState& state, Secrets& secrets)
+{
+    if (input.book.isEmpty())
+        return { LoginResult::NoBook, QStringLiteral("请选择 账簿！如果没有账簿，请退出后新建账簿。"),
+            LoginField::Book };
+    if (input.password.size() > kMaxPasswordLength)
+        return { LoginResult::TooLong, QStringLiteral("密码 长度不能大于20！"), LoginField::Password };
+
+    const QVariant stored = Database::scalar(QStringLiteral("SELECT BPass FROM SBook WHERE BName = ?"), { input.book });
+    const PasswordCheck check
+        = stored.isValid() ? checkPassword(stored.toString(), input.password) : PasswordCheck::Wrong;
+    if (check == PasswordCheck::Wrong) {
+        state.clearBook();
+        return { LoginResult::Wrong, QStringLiteral("密码错误，请重新录入！"), LoginField::Password };
+    }
+
+    BookState opened = state;
+    {
+        Transaction transaction;
+        if (check == PasswordCheck::RightLegacy)
+            Database::exec(QStringLiteral("UPDATE SBook SET BPass = ? WHERE BName = ?"),
+                { makeVerifier(input.password), input.book });
+        mySaveMRB(input.book, input.rememberBook);
+        mySaveMRX(input.book, input.password, input.rememberPassword, secrets);
+        loadBookState(input.book, opened);
+        transaction.commit();
+    }
+    state = opened;
+    return { LoginResult::Opened, QString(), LoginField::None };
+}
+
+} // namespace zqb

@@ -1,0 +1,61 @@
+#pragma once
+// The login: which book and password the open-book dialog offers, the
+// password check and what a successful login writes and sets. No widgets.
+#include "app/Seams.h"
+#include "store/BookState.h"
+
+#include <optional>
+
+namespace zqb {
+
+// Key of a book's remembered password in the protected store: the system's
+// name and the book name. Book administration removes it with the book.
+QString rememberedPasswordKey(const QString& book);
+
+inline constexpr int kMaxPasswordLength = 20;
+
+// What the dialog shows on opening.
+struct OpenBookPreset {
+    QString book; // empty: nothing preselected
+    bool rememberBook = false; // "记住账簿" ticked
+    std::optional<QString> password; // a remembered password: fill it, tick "记住密码"
+};
+
+// SMRB with exactly one row preselects that book; its remembered password
+// comes from the protected store, else from an older installation's
+// SMRX.BPass (both only with BPassKG = 1).
+OpenBookPreset openBookPreset(Secrets& secrets);
+
+struct LoginInput {
+    QString book;
+    QString password;
+    bool rememberBook = false;
+    bool rememberPassword = false;
+};
+
+enum class LoginResult { NoBook, TooLong, Wrong, Opened };
+enum class LoginField { None, Book, Password };
+
+struct LoginOutcome {
+    LoginResult result = LoginResult::Wrong;
+    QString message; // empty when opened
+    LoginField focus = LoginField::None;
+    bool opened() const { return result == LoginResult::Opened; }
+};
+
+// The whole "打开" action. A wrong password forgets the current book. On
+// success one transaction replaces an older clear-text password by a
+// verifier, remembers or forgets the book and the password, and the book's
+// values are loaded into the state. Throws DbError (state then unchanged).
+LoginOutcome login(const LoginInput& input, BookState& state, Secrets& secrets);
+
+// Remember the book in SMRB (one row) or forget every remembered book.
+void mySaveMRB(const QString& book, bool remember);
+// Make sure the book has its SMRX row, then remember the password in the
+// protected store (BPassKG 1 only when the store took it) or forget it.
+// SMRX.BPass is always left empty.
+void mySaveMRX(const QString& book, const QString& password, bool remember, Secrets& secrets);
+// The book's sort codes, default items and switches into the state.
+void loadBookState(const QString& book, BookState& state);
+
+} // namespace zqb

@@ -1,0 +1,77 @@
+#include "books/ui/TfrmB_M.h"
+
+#include "books/BookAdmin.h"
+#include "books/NewBook.h"
+#include "store/DbError.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zqb {
+
+TfrmB_M::TfrmB_M(const AppContext& context, const QString& oldName, QWidget* parent)
+    : QDialog(parent), m_context(context), m_oldName(oldName)
+{
+    setObjectName(QStringLiteral("frmB_M"));
+    setWindowTitle(oldName + QStringLiteral(" 修改"));
+    setModal(true);
+
+    auto* group = new QGroupBox(QStringLiteral("账簿名称"), this);
+    group->setObjectName(QStringLiteral("GroupName"));
+    m_name = new QLineEdit(oldName, group);
+    m_name->setObjectName(QStringLiteral("EditName"));
+    m_name->setMaxLength(kMaxBookNameLength);
+    m_name->setMinimumWidth(200);
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(new QLabel(QStringLiteral("账簿名称："), group));
+    row->addWidget(m_name, 1);
+
+    auto* save = new QPushButton(QStringLiteral("修改"), this);
+    save->setObjectName(QStringLiteral("ButSave"));
+    save->setDefault(true);
+    auto* quit = new QPushButton(QStringLiteral("退出"), this);
+    quit->setObjectName(QStringLiteral("ButExit"));
+    quit->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(quit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(save, &QPushButton::clicked, this, &TfrmB_M::ButSaveClick);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    m_name->setFocus();
+    m_name->selectAll();
+}
+
+QString TfrmB_M::newName() const { return m_name->text(); }
+
+void TfrmB_M::ButSaveClick()
+{
+    RenameCheck result = RenameCheck::Done;
+    try {
+        result = renameBook(m_oldName, m_name->text(), m_context.seams.secrets);
+    } catch (const DbError& e) {
+        m_context.seams.messages->error(e.message());
+        return;
+    }
+    if (result != RenameCheck::Done) {
+        m_context.seams.messages->warning(renameMessage(result));
+        m_name->setFocus();
+        return;
+    }
+    // The next start logs in afresh under the new name.
+    m_context.seams.messages->information(renameMessage(result));
+    accept();
+    m_context.main->endProgram();
+}
+
+} // namespace zqb

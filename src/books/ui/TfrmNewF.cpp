@@ -1,0 +1,104 @@
+#include "books/ui/TfrmNewF.h"
+
+#include "books/ui/TfrmNewA.h"
+#include "store/TfrmDM.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QStackedWidget>
+
+namespace zqb {
+namespace {
+
+WizardStepTexts memberTexts()
+{
+    WizardStepTexts t;
+    t.caption = QStringLiteral("家庭成员管理");
+    t.hint = QStringLiteral("单击 新增 按钮，录入 家庭成员 信息后，单击 保存 按钮。");
+    t.groupTitle = QStringLiteral("家庭成员管理  至少新增一个家庭成员");
+    t.finishText = QStringLiteral("下一步");
+    t.finishObjectName = QStringLiteral("ButNext");
+    t.emptyMessage = QStringLiteral("至少新增一个家庭成员！");
+    t.nameColumn = QStringLiteral("姓名");
+    t.table = WizardTable::Family;
+    t.lookup = PickKind::Family;
+    t.listSql = QStringLiteral("SELECT FName AS 姓名, thePY AS 拼音码, theGX AS 关系, BirDate AS 生日, Remark AS 备注, "
+                               "BName AS 帐薄名称, ID FROM SFamily WHERE BName = ? ORDER BY ID");
+    t.hiddenColumns = { QStringLiteral("拼音码"), QStringLiteral("帐薄名称"), QStringLiteral("ID") };
+    t.columnWidths
+        = { { QStringLiteral("姓名"), 100 }, { QStringLiteral("关系"), 80 }, { QStringLiteral("生日"), 100 } };
+    return t;
+}
+
+} // namespace
+
+TfrmNewF::TfrmNewF(const AppContext& context, QWidget* parent)
+    : WizardStep(context, memberTexts(), parent)
+{
+    setObjectName(QStringLiteral("frmNewF"));
+    auto* group = new QGroupBox(QStringLiteral("家庭成员信息"), this);
+    m_name = new QLineEdit(group);
+    m_name->setObjectName(QStringLiteral("EditName"));
+    m_relation = new QLineEdit(group);
+    m_relation->setObjectName(QStringLiteral("EditGX"));
+    m_birthdayText = new QLineEdit(group);
+    m_birthdayText->setObjectName(QStringLiteral("EditBir"));
+    m_birthdayText->setReadOnly(true);
+    m_birthdayPicker = new QDateEdit(QDate(1980, 1, 1), group);
+    m_birthdayPicker->setObjectName(QStringLiteral("DateBir"));
+    m_birthdayPicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_birthdayPicker->setCalendarPopup(true);
+    m_birthday = new QStackedWidget(group);
+    m_birthday->addWidget(m_birthdayText);
+    m_birthday->addWidget(m_birthdayPicker);
+    m_remark = new QLineEdit(group);
+    m_remark->setObjectName(QStringLiteral("EditRemark"));
+
+    auto* form = new QFormLayout(group);
+    form->addRow(QStringLiteral("姓名："), m_name);
+    form->addRow(QStringLiteral("关系："), m_relation);
+    form->addRow(QStringLiteral("生日："), m_birthday);
+    form->addRow(QStringLiteral("备注："), m_remark);
+    start(group);
+    resize(560, 480);
+}
+
+void TfrmNewF::showRow(int row)
+{
+    m_birthday->setCurrentWidget(m_birthdayText);
+    m_name->setText(cell(row, QStringLiteral("姓名")));
+    m_relation->setText(cell(row, QStringLiteral("关系")));
+    m_birthdayText->setText(cell(row, QStringLiteral("生日")));
+    m_remark->setText(cell(row, QStringLiteral("备注")));
+}
+
+void TfrmNewF::startNew()
+{
+    // The picker keeps the date it showed last.
+    m_name->clear();
+    m_relation->clear();
+    m_remark->clear();
+    m_birthday->setCurrentWidget(m_birthdayPicker);
+    m_name->setFocus();
+}
+
+bool TfrmNewF::saveRow()
+{
+    const WizardMemberInput input { m_name->text(), m_relation->text(), m_birthdayPicker->date(), m_remark->text() };
+    if (auto refusal = saveWizardMember(input, *m_context.dm)) {
+        refuse(refusal->message, m_name);
+        return false;
+    }
+    return true;
+}
+
+void TfrmNewF::finish()
+{
+    TfrmNewA accounts(m_context, this);
+    accounts.exec();
+    accept();
+}
+
+} // namespace zqb

@@ -1,0 +1,83 @@
+#pragma once
+// The button scheme shared by the wizard's member and account steps: a list
+// of the book's rows, an edit group for one new row, 新增/保存/取消/删除 and
+// a finishing button that leads to the next step.
+#include "app/AppContext.h"
+#include "books/Wizard.h"
+#include "store/TfrmDM.h"
+
+#include <QDialog>
+#include <QMap>
+
+class QGroupBox;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+class QVBoxLayout;
+
+namespace zqb {
+
+struct WizardStepTexts {
+    QString caption;
+    QString hint;
+    QString groupTitle;
+    QString finishText;
+    QString finishObjectName;
+    QString emptyMessage; // finishing with an empty list
+    QString nameColumn; // grid column that must be filled for "删除"
+    WizardTable table;
+    PickKind lookup; // the shared list refilled after a save or delete
+    QString listSql; // one "?" for the book; the row ID in column "ID"
+    QStringList hiddenColumns;
+    QMap<QString, int> columnWidths;
+};
+
+class WizardStep : public QDialog {
+    Q_OBJECT
+protected:
+    WizardStep(const AppContext& context, WizardStepTexts texts, QWidget* parent);
+
+    // Called at the end of the subclass constructor, once its fields exist.
+    void start(QGroupBox* editGroup);
+
+    // Browsing: show the grid's current row in the (disabled) fields.
+    virtual void showRow(int row) = 0;
+    // "新增": empty fields with their defaults, focus the first.
+    virtual void startNew() = 0;
+    // "保存": validate and write; false keeps the step in the adding state.
+    virtual bool saveRow() = 0;
+    // The finishing button, once the list is not empty: the next step.
+    virtual void finish() = 0;
+
+    // Grid cell of a row by column title; empty text for no row.
+    QString cell(int row, const QString& column) const;
+    void reload();
+    QTableView* grid() const { return m_grid; }
+    QStandardItemModel* model() const { return m_model; }
+    // The box of a refusal; shows its message and focuses the field.
+    void refuse(const QString& message, QWidget* field);
+
+    AppContext m_context;
+
+private:
+    void ButNewClick();
+    void ButSaveClick();
+    void ButCancelClick();
+    void ButDeleteClick();
+    void ButFinishClick();
+    void setAdding(bool adding);
+    int currentRow() const;
+
+    WizardStepTexts m_texts;
+    QVBoxLayout* m_groupLayout;
+    QGroupBox* m_editGroup = nullptr;
+    QStandardItemModel* m_model;
+    QTableView* m_grid;
+    QPushButton* m_new;
+    QPushButton* m_save;
+    QPushButton* m_cancel;
+    QPushButton* m_delete;
+    QPushButton* m_finish;
+};
+
+} // namespace zqb

@@ -1,0 +1,35 @@
+#pragma once
+// A lookup box: a combo box showing the data module's shared list of one kind,
+// so refilling that list updates every box bound to it. It keeps its current
+// name across a refill (or shows nothing when the name is gone) and starts
+// with nothing picked.
+#include "store/TfrmDM.h"
+
+#include <QComboBox>
+
+namespace zqb {
+
+class LookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    LookupCombo(TfrmDM& dm, PickKind kind, QWidget* parent = nullptr, bool editable = false);
+
+    PickKind kind() const { return m_kind; }
+    // Re-reads the shared list of this kind (every bound box sees it).
+    void refill();
+
+    // The picked (or, when editable, typed) name; empty when none.
+    QString text() const;
+    // Picks the item with that name; a name not in the list picks nothing
+    // (an editable box shows the text as typed).
+    void setText(const QString& name);
+    // Picks nothing; the shared list is left alone (unlike QComboBox::clear).
+    void clearText();
+
+private:
+    TfrmDM& m_dm;
+    PickKind m_kind;
+    QString m_kept;
+};
+
+} // namespace zqb

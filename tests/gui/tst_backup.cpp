@@ -1,0 +1,279 @@
+#include "books/Backup.h"
+#include "books/BookAdmin.h"
+#include "books/ui/TfrmBackup.h"
+#include "books/ui/TfrmRecover.h"
+
+#include "GuiTestBase.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zqb;
+using namespace zqb::test;
+
+namespace {
+
+void shot(QWidget* widget, const char* name)
+{
+    if (qEnvironmentVariableIsSet("ZQB_SHOTS"))
+        widget->grab().save(QStringLiteral("/tmp/shots/admin-%1.png").arg(QLatin1String(name)));
+}
+
+void click(QWidget* root, const char* name)
+{
+    auto* button = child<QAbstractButton>(root, name);
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QString theB() { return Database::scalar(QStringLiteral("SELECT theB FROM SBase WHERE ID = 1")).toString(); }
+
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+
+} // namespace
+
+class TstBackup : public QObject {
+    Q_OBJECT
+private slots:
+    void showingReflectsTheSwitch_data();
+    void showingReflectsTheSwitch();
+    void choosingAFolderUnticksAndClosingSavesNo();
+    void cancelledFolderLeavesAnEmptyPath();
+    void everyWayOfClosingSavesTheSwitch_data();
+    void everyWayOfClosingSavesTheSwitch();
+    void backupWritesTheFileAndCloses_data();
+    void backupWritesTheFileAndCloses();
+    void restoreAsksAndRefusesANonDatabase();
+    void restoreNeedsAFile();
+    void restoreOfAnOlderBackup_data();
+    void restoreOfAnOlderBackup();
+};
+
+void TstBackup::showingReflectsTheSwitch_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("on") << kYes << true;
+    QTest::newRow("off") << kNo << false;
+    QTest::newRow("unset") << QString() << false;
+}
+
+void TstBackup::showingReflectsTheSwitch()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, ticked);
+    GuiFixture f;
+    f.db.state.autoBackup = word;
+    TfrmBackup dialog(f.context);
+    dialog.show();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("数据备份"));
+    QCOMPARE(child<QCheckBox>(&dialog, "CheckAuto")->isChecked(), ticked);
+    QCOMPARE(child<QCheckBox>(&dialog, "CheckAuto")->text(), QStringLiteral("退出软件自动备份"));
+    dialog.reject();
+}
+
+void TstBackup::choosingAFolderUnticksAndClosingSavesNo()
+{
+    GuiFixture f;
+    saveAutoBackup(f.db.state, true);
+    TfrmBackup dialog(f.context);
+    dialog.show();
+    QVERIFY(child<QCheckBox>(&dialog, "CheckAuto")->isChecked());
+
+    const QString folder = f.db.dir.filePath(QStringLiteral("U盘"));
+    f.seams.fileAnswers.enqueue(folder);
+    click(&dialog, "ButPath");
+    shot(&dialog, "Backup");
+    QVERIFY(!child<QCheckBox>(&dialog, "CheckAuto")->isChecked());
+    QCOMPARE(child<QLineEdit>(&dialog, "EditPath")->text(),
+             QDir::toNativeSeparators(folder + QStringLiteral("/2026-12-20.zqk")));
+
+    dialog.close(); // the close box
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(theB(), kNo);
+    QCOMPARE(f.db.state.autoBackup, kNo);
+    QVERIFY(f.seams.messages.isEmpty());
+    QVERIFY(f.seams.clean());
+}
+
+void TstBackup::cancelledFolderLeavesAnEmptyPath()
+{
+    GuiFixture f;
+    TfrmBackup dialog(f.context);
+    dialog.show();
+    auto* path = child<QLineEdit>(&dialog, "EditPath");
+    QTest::keyClicks(path, QStringLiteral("/tmp/x.zqk"));
+    f.seams.fileAnswers.enqueue(QString());
+    click(&dialog, "ButPath");
+    QCOMPARE(path->text(), QString());
+
+    click(&dialog, "ButBackup");
+    QCOMPARE(f.seams.messages, QStringList{kAppTitle + QStringLiteral("|路径不能为空！")});
+    QVERIFY(dialog.isVisible());
+    dialog.reject();
+    QVERIFY(f.seams.clean());
+}
+
+void TstBackup::everyWayOfClosingSavesTheSwitch_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("ticked");
+    for (const char* way : {"ButExit", "closeBox", "escape"}) {
+        QTest::addRow("%s ticked", way) << QString::fromLatin1(way) << true;
+        QTest::addRow("%s unticked", way) << QString::fromLatin1(way) << false;
+    }
+}
+
+void TstBackup::everyWayOfClosingSavesTheSwitch()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, ticked);
+    GuiFixture f;
+    saveAutoBackup(f.db.state, !ticked);
+    TfrmBackup dialog(f.context);
+    dialog.show();
+    child<QCheckBox>(&dialog, "CheckAuto")->setChecked(ticked);
+    if (way == QLatin1String("ButExit"))
+        click(&dialog, "ButExit");
+    else if (way == QLatin1String("closeBox"))
+        dialog.close();
+    else
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    const QString word = ticked ? kYes : kNo;
+    QCOMPARE(theB(), word);
+    QCOMPARE(f.db.state.autoBackup, word);
+}
+
+void TstBackup::backupWritesTheFileAndCloses_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("existing folder") << "." << "数据备份成功！";
+    QTest::newRow("missing folder") << "no/such" << "数据备份失败！";
+}
+
+void TstBackup::backupWritesTheFileAndCloses()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    GuiFixture f;
+    f.db.openBook(QStringLiteral("要备份的"));
+    QTemporaryDir target;
+    const QString chosen = QDir::cleanPath(target.filePath(folder));
+    const QString file = chosen + QStringLiteral("/2026-12-20.zqk");
+    TfrmBackup dialog(f.context);
+    dialog.show();
+    f.seams.fileAnswers.enqueue(chosen);
+    click(&dialog, "ButPath");
+    child<QCheckBox>(&dialog, "CheckAuto")->setChecked(true);
+    click(&dialog, "ButBackup");
+
+    QCOMPARE(f.seams.messages, QStringList{kAppTitle + u'|' + message});
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(theB(), kYes);
+    const bool written = message == QStringLiteral("数据备份成功！");
+    QCOMPARE(isSystemDatabase(file), written);
+    QCOMPARE(QFile::exists(file), written);
+}
+
+void TstBackup::restoreAsksAndRefusesANonDatabase()
+{
+    GuiFixture f;
+    f.db.openBook(QStringLiteral("现有"));
+    const QString junk = f.db.dir.filePath(QStringLiteral("junk.zqk"));
+    {
+        QFile file(junk);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    TfrmRecover dialog(f.context);
+    dialog.show();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("数据恢复"));
+    auto* path = child<QLineEdit>(&dialog, "EditPath");
+    QVERIFY(path->isReadOnly());
+
+    f.seams.fileAnswers.enqueue(junk);
+    click(&dialog, "ButPath");
+    shot(&dialog, "Recover");
+    QCOMPARE(path->text(), QDir::toNativeSeparators(junk));
+
+    // No: nothing happens.
+    f.seams.answers.enqueue(false);
+    click(&dialog, "ButRecover");
+    const QString question = QStringLiteral("?恢复数据|确认要恢复数据吗?");
+    QCOMPARE(f.seams.messages, QStringList{question});
+
+    f.seams.answers.enqueue(true);
+    click(&dialog, "ButRecover");
+    QCOMPARE(f.seams.messages, (QStringList{question, question, kAppTitle + QStringLiteral("|数据恢复失败！")}));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(f.hooks.refreshed, 0);
+    QCOMPARE(f.db.state.bookName, QStringLiteral("现有"));
+    f.db.openBook(QStringLiteral("之后"));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT count(*) FROM SBook")), QStringList{QStringLiteral("2")});
+
+    // Cancelling the file dialog empties the path.
+    f.seams.fileAnswers.enqueue(QString());
+    click(&dialog, "ButPath");
+    QCOMPARE(path->text(), QString());
+    QVERIFY(f.seams.clean());
+}
+
+void TstBackup::restoreNeedsAFile()
+{
+    GuiFixture f;
+    TfrmRecover dialog(f.context);
+    dialog.show();
+    click(&dialog, "ButRecover");
+    QCOMPARE(f.seams.messages, QStringList{kAppTitle + QStringLiteral("|请选择备份文件")});
+    QVERIFY(f.seams.clean());
+}
+
+void TstBackup::restoreOfAnOlderBackup_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("current book kept") << "旧账簿" << false;
+    QTest::newRow("current book gone") << "X" << true;
+}
+
+void TstBackup::restoreOfAnOlderBackup()
+{
+    QFETCH(QString, current);
+    QFETCH(bool, lost);
+    GuiFixture f;
+    f.db.openBook(QStringLiteral("旧账簿"));
+    const QString backup = f.db.dir.filePath(QStringLiteral("old.zqk"));
+    QVERIFY(snapshotDatabase(backup));
+    f.db.openBook(QStringLiteral("X"));
+    f.db.openBook(current);
+    f.db.dm->refillAll();
+    QCOMPARE(f.db.dm->lookup(PickKind::SBook)->stringList(), (QStringList{QStringLiteral("旧账簿"), QStringLiteral("X")}));
+
+    TfrmRecover dialog(f.context);
+    dialog.show();
+    f.seams.fileAnswers.enqueue(backup);
+    click(&dialog, "ButPath");
+    f.seams.answers.enqueue(true);
+    click(&dialog, "ButRecover");
+
+    QCOMPARE(f.seams.lastMessage(), kAppTitle + QStringLiteral("|数据恢复成功！"));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!bookExists(QStringLiteral("X")));
+    QCOMPARE(f.db.dm->lookup(PickKind::SBook)->stringList(), QStringList{QStringLiteral("旧账簿")});
+    QCOMPARE(f.hooks.refreshed, 1);
+    QCOMPARE(f.hooks.openBookAsked, lost ? 1 : 0);
+    QCOMPARE(f.db.state.bookName, lost ? QString() : current);
+    QVERIFY(QFile::exists(keptAsideFile(f.db.file)));
+    QVERIFY(f.seams.clean());
+}
+
+QTEST_MAIN(TstBackup)
+#include "tst_backup.moc"

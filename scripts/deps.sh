@@ -3,7 +3,7 @@
 ZQB_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6opengl6-dev libxkbcommon-dev libqt6sql6-sqlite qt6-svg-dev
-  qt6-charts-dev qt6-multimedia-dev qt6-l10n-tools
+  qt6-charts-dev qt6-multimedia-dev qt6-l10n-tools qt6-translations-l10n
   libsqlite3-dev libxlsxwriter-dev liborcus-dev libixion-dev libfreexl-dev libzip-dev
   libsodium-dev qtkeychain-qt6-dev
   googletest libgtest-dev libbenchmark-dev

@@ -1,0 +1,100 @@
+#include "app/Startup.h"
+
+#include "store/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace zqb {
+
+QString programFileName(const QString& name)
+{
+#ifdef Q_OS_WIN
+    return name + QStringLiteral(".exe");
+#else
+    return name;
+#endif
+}
+
+QString updaterFileName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Update.exe");
+#else
+    return QStringLiteral("update");
+#endif
+}
+
+void tidyUpdaterLeftovers(const QString& programFolder)
+{
+    const QDir folder(programFolder);
+    const QString updater = updaterFileName();
+    const QString fresh = folder.filePath(QStringLiteral("Update/") + updater);
+    if (QFile::exists(fresh)) {
+        const QString target = folder.filePath(updater);
+        // Copy beside the target first, so a failed copy leaves the old one.
+        const QString partial = target + QStringLiteral(".new");
+        QFile::remove(partial);
+        if (QFile::copy(fresh, partial)) {
+            QFile::remove(target);
+            if (!QFile::rename(partial, target))
+                QFile::remove(partial);
+        }
+    }
+    const QStringList leftovers = { QStringLiteral("Update/") + updater, QStringLiteral("Update/Update.zip"),
+        QStringLiteral("Update/Account.zip"), QStringLiteral("Update/InDate.zip"), QStringLiteral("Update/Pelican.zip"),
+        programFileName(QStringLiteral("Pelican")), QStringLiteral("Pelican.zip") };
+    for (const QString& file : leftovers)
+        QFile::remove(folder.filePath(file));
+}
+
+void readSBase(BookState& state)
+{
+    const QList<QStringList> rows = Database::rows(QStringLiteral("SELECT theBT, theB FROM SBase WHERE ID = 1"));
+    state.edition = rows.isEmpty() ? QString() : rows.first().value(0);
+    state.autoBackup = rows.isEmpty() ? QString() : rows.first().value(1);
+    if (state.edition.isEmpty())
+        state.edition = QStringLiteral("电脑版");
+}
+
+void saveEdition(BookState& state, const QString& edition)
+{
+    Transaction transaction;
+    Database::exec(QStringLiteral("UPDATE SBase SET theBT = ? WHERE ID = 1"), { edition });
+    transaction.commit();
+    state.edition = edition;
+}
+
+bool hasDuePlans(const QString& book, const QString& startDate)
+{
+    if (book.isEmpty())
+        return false;
+    return Database::scalar(QStringLiteral("SELECT 1 FROM UPlan WHERE BName = ? AND PState = ? AND PDate <= ? LIMIT 1"),
+        { book, QStringLiteral("否"), startDate })
+        .isValid();
+}
+
+bool opensMaximised(int screenHeight)
+{
+    return screenHeight < 630;
+}
+
+QStringList calculatorCandidates()
+{
+    return { QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+        QStringLiteral("mate-calc"), QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc"),
+        QStringLiteral("calc.exe") };
+}
+
+QString findCalculator()
+{
+    for (const QString& name : calculatorCandidates()) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+} // namespace zqb

@@ -1,0 +1,47 @@
+#pragma once
+// The start-up steps of the program that need no window: the program files,
+// the updater's leftovers, the installation row and the due-plan check.
+#include "store/BookState.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace zqb {
+
+// The database file under the program folder.
+inline const QString kDataFile = QStringLiteral("Data/db.zqk");
+// The reminder sound under the program folder.
+inline const QString kSoundFile = QStringLiteral("Music/1.mp3");
+
+// A program of the installation by its plain name: "Pelican" here,
+// "Pelican.exe" on Windows.
+QString programFileName(const QString& name);
+// The updater's program file: "Update.exe" on Windows; "update" elsewhere,
+// because the program folder also holds the folder "Update" and a file may
+// not share its name.
+QString updaterFileName();
+
+// Puts a new updater in place (Update/Update over Update) and deletes the
+// leftovers of an upgrade. Failures are ignored: the next start tries again.
+void tidyUpdaterLeftovers(const QString& programFolder);
+
+// Reads theBT (edition word) and theB (automatic backup) of the SBase row
+// with ID 1 into the state. Throws DbError.
+void readSBase(BookState& state);
+
+// Writes the edition word into theBT of the SBase row with ID 1, in one
+// transaction. Throws DbError.
+void saveEdition(BookState& state, const QString& edition);
+
+// Whether the book has a plan not executed ("否") dated on or before the
+// start-up date. False for an empty book name.
+bool hasDuePlans(const QString& book, const QString& startDate);
+
+// A screen less than 630 pixels high gets a maximised main window.
+bool opensMaximised(int screenHeight);
+
+// The first desktop calculator found on the search path, or empty.
+QStringList calculatorCandidates();
+QString findCalculator();
+
+} // namespace zqb

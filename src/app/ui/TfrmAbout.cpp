@@ -1,0 +1,56 @@
+#include "app/ui/TfrmAbout.h"
+
+#include "store/BookState.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zqb {
+
+TfrmAbout::TfrmAbout(const AppContext& context, QWidget* parent)
+    : QDialog(parent)
+    , m_context(context)
+{
+    setWindowTitle(QStringLiteral("关于..."));
+    const BookState& state = *m_context.state;
+
+    auto* group = new QGroupBox(QStringLiteral("软件信息"), this);
+    auto* name = new QLabel(QStringLiteral("产品名称：竹桥宝记账软件"), group);
+    name->setObjectName(QStringLiteral("lblName"));
+    auto* version
+        = new QLabel(QStringLiteral("产品版本：") + state.version + QLatin1Char(' ') + state.editionWord(), group);
+    version->setObjectName(QStringLiteral("lblVersion"));
+    const QString home = m_context.install.homePage();
+    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(home.toHtmlEscaped()), group);
+    link->setObjectName(QStringLiteral("lblHome"));
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link->setOpenExternalLinks(false);
+    connect(link, &QLabel::linkActivated, this,
+        [this](const QString& address) { m_context.seams.shell->openUrl(address); });
+
+    auto* lines = new QVBoxLayout(group);
+    lines->setSpacing(10);
+    lines->addWidget(name);
+    lines->addWidget(version);
+    lines->addWidget(link);
+
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("ButOK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    setMinimumWidth(360);
+}
+
+} // namespace zqb

@@ -1,0 +1,28 @@
+#pragma once
+#include "app/AppContext.h"
+
+#include <QDialog>
+
+class QRadioButton;
+
+namespace zqb {
+
+// "版本设置": where the program folder lives, on the computer or a USB stick.
+class TfrmSBasc : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSBasc(const AppContext& context, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void ButSaveClick();
+
+    AppContext m_context;
+    QRadioButton* m_computer = nullptr;
+    QRadioButton* m_stick = nullptr;
+};
+
+} // namespace zqb

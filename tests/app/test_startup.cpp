@@ -1,0 +1,151 @@
+// The start-up steps without a window: the due-plan check, the updater's
+// leftovers, the installation row, the window-size rule and the one-instance lock.
+#include "TestDb.h"
+#include "app/InstanceLock.h"
+#include "app/Startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zqb {
+namespace {
+
+using test::TestDb;
+
+void plan(const QString& book, const QString& date, const QString& state)
+{
+    Database::exec(QStringLiteral("INSERT INTO UPlan (BName, PType, PDate, PState) VALUES (?, '支出', ?, ?)"),
+        { book, date, state });
+}
+
+TEST(DuePlans, DueOnOrBeforeTheStartDateAndNotExecuted)
+{
+    struct Case {
+        const char* date;
+        const char* state;
+        const char* book;
+        bool due;
+    } cases[] = {
+        { "2026-12-20", "否", "我家账簿", true }, // the start-up date itself
+        { "2025-01-01", "否", "我家账簿", true }, { "2026-12-21", "否", "我家账簿", false }, // tomorrow
+        { "2026-12-20", "是", "我家账簿", false }, // executed
+        { "2026-12-20", "否", "另一账簿", false }, // another book's plan
+    };
+    for (const Case& c : cases) {
+        TestDb db;
+        plan(QString::fromUtf8(c.book), QString::fromLatin1(c.date), QString::fromUtf8(c.state));
+        EXPECT_EQ(hasDuePlans(QStringLiteral("我家账簿"), QStringLiteral("2026-12-20")), c.due) << c.date << c.book;
+    }
+    TestDb db;
+    plan(QStringLiteral("我家账簿"), QStringLiteral("2026-12-01"), QStringLiteral("否"));
+    EXPECT_FALSE(hasDuePlans(QString(), QStringLiteral("2026-12-20"))) << "no book, nothing due";
+}
+
+void touch(const QString& file, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray contents(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(UpdaterLeftovers, NewUpdaterInPlaceAndLeftoversGone)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QString updater = updaterFileName();
+    touch(folder.filePath(updater), "old updater");
+    touch(folder.filePath(QStringLiteral("Update/") + updater), "new updater");
+    const QStringList leftovers = { QStringLiteral("Update/Update.zip"), QStringLiteral("Update/Account.zip"),
+        QStringLiteral("Update/InDate.zip"), QStringLiteral("Update/Pelican.zip"),
+        programFileName(QStringLiteral("Pelican")), QStringLiteral("Pelican.zip") };
+    for (const QString& file : leftovers)
+        touch(folder.filePath(file), "x");
+    touch(folder.filePath(QStringLiteral("Update/update.ini")), "kept");
+
+    tidyUpdaterLeftovers(dir.path());
+
+    EXPECT_EQ(contents(folder.filePath(updater)), QByteArray("new updater"));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("Update/") + updater)));
+    for (const QString& file : leftovers)
+        EXPECT_FALSE(QFile::exists(folder.filePath(file))) << file.toStdString();
+    EXPECT_EQ(contents(folder.filePath(QStringLiteral("Update/update.ini"))), QByteArray("kept"));
+}
+
+TEST(UpdaterLeftovers, NothingToTidyLeavesTheUpdater)
+{
+    QTemporaryDir dir;
+    const QString updater = QDir(dir.path()).filePath(updaterFileName());
+    touch(updater, "current");
+    tidyUpdaterLeftovers(dir.path());
+    EXPECT_EQ(contents(updater), QByteArray("current"));
+}
+
+TEST(SBase, EditionAndBackupSwitch)
+{
+    TestDb db;
+    readSBase(db.state);
+    EXPECT_EQ(db.state.edition, QStringLiteral("电脑版"));
+    EXPECT_FALSE(db.state.autoBackupOn());
+
+    Database::exec(QStringLiteral("UPDATE SBase SET theBT = '', theB = '是' WHERE ID = 1"));
+    readSBase(db.state);
+    EXPECT_EQ(db.state.edition, QStringLiteral("电脑版")) << "an empty edition is the computer edition";
+    EXPECT_TRUE(db.state.autoBackupOn());
+
+    saveEdition(db.state, QStringLiteral("U盘版"));
+    EXPECT_EQ(
+        db.rows(QStringLiteral("SELECT ID, theBT, theB FROM SBase")), QStringList { QStringLiteral("1|U盘版|是") });
+}
+
+TEST(WindowSize, ShortScreensMaximise)
+{
+    EXPECT_TRUE(opensMaximised(600));
+    EXPECT_TRUE(opensMaximised(629));
+    EXPECT_FALSE(opensMaximised(630));
+    EXPECT_FALSE(opensMaximised(1080));
+}
+
+TEST(InstanceLock, SecondLockRefusedUntilReleased)
+{
+    QTemporaryDir dir;
+    auto first = std::make_unique<InstanceLock>(dir.path());
+    ASSERT_TRUE(first->tryLock());
+    InstanceLock second(dir.path());
+    EXPECT_FALSE(second.tryLock());
+    first.reset();
+    EXPECT_TRUE(second.tryLock());
+}
+
+TEST(InstanceLock, LockOfACrashedRunIsTakenOver)
+{
+    QTemporaryDir dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InstanceLock lock(dir.path());
+        // End without releasing, as a crash would.
+        _exit(lock.tryLock() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    InstanceLock lock(dir.path());
+    ASSERT_TRUE(QFile::exists(lock.fileName()));
+    EXPECT_TRUE(lock.tryLock());
+}
+
+} // namespace
+} // namespace zqb

@@ -4,6 +4,7 @@
 #include "app/ui/TfrmAbout.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmSBasc.h"
+#include "books/NewBook.h"
 #include "books/ui/TfrmB_Manage.h"
 #include "books/ui/TfrmBackup.h"
 #include "books/ui/TfrmChangePass.h"
@@ -11,7 +12,6 @@
 #include "books/ui/TfrmNewBook1.h"
 #include "books/ui/TfrmOpenBook.h"
 #include "books/ui/TfrmRecover.h"
-#include "store/Database.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -29,12 +29,12 @@ namespace {
 
 void newBook(TfrmMain& main)
 {
-    const int count = Database::scalar(QStringLiteral("SELECT COUNT(*) FROM SBook")).toInt();
+    const int count = bookCount();
     if (count == 0) {
         TfrmNewBook dialog(main.context(), &main);
         dialog.exec();
     } else {
-        TfrmNewBook1 dialog(main.context(), count, QStringLiteral("我家账簿") + QString::number(count), &main);
+        TfrmNewBook1 dialog(main.context(), count, proposedBookName(count), &main);
         dialog.exec();
     }
     main.afterBookDialog();

@@ -1,6 +1,7 @@
 // zqb_bench: times the operations a user feels on a book of a million rows,
-// each beside the same work done through the sqlite3 C API in the same run,
-// and ends with a table "operation | ours | raw SQLite | ratio".
+// each beside the same work done through the sqlite3 C API (libxlsxwriter for
+// the spreadsheet export) in the same run, and ends with a table
+// "operation | ours | raw SQLite | ratio".
 //
 // Both sides use the same file settings as the program (rollback journal,
 // synchronous = FULL, default page cache) and the same statement texts; the
@@ -10,16 +11,22 @@
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
+#include "app/Overview.h"
 #include "store/Database.h"
+#include "store/ExcelReport.h"
 #include "store/IMCode.h"
 #include "store/TfrmDM.h"
 
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 
 #include <QCollator>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
@@ -58,7 +65,7 @@ struct Entry {
 };
 
 const std::array<const char*, 5> kAccountTypes = {"现金", "银行卡", "电子账户", "其它", "信用卡"};
-// The overview's sums (myRetSum, myRetQt): the five account types, then
+// The statements of mySum (myRetSum, myRetQt): the five account types, then
 // investments, credits, debts, income and expense.
 const char* const kTypeSum = "SELECT ROUND(SUM(AMoney), 2) FROM SAccount WHERE BName = ? AND theType = ?";
 const std::array<const char*, 5> kTableSums = {
@@ -76,6 +83,7 @@ const std::array<const char*, 5> kSearchTexts = {"食", "费", "gm", "yhsx", "�
 const std::string kMonth = "2026-12";
 const std::string kMonthEnd = "2026-12~";
 constexpr int kNameCount = 10000;
+constexpr int kExportRows = 100000;
 
 int pinyinCompare(void* arg, int n1, const void* s1, int n2, const void* s2)
 {
@@ -121,24 +129,31 @@ struct RawOps {
     std::vector<std::unique_ptr<Stmt>> typeSums, tableSums;
 };
 
+// One row of the expense list as the raw export holds it.
+struct ExportRow {
+    std::string date, category;
+    double amount = 0;
+    std::string account, member, remark;
+};
+
 struct Context {
     LargeBook book;
-    std::string workFile;    // every read and the rolled-back saves
-    std::string saveFile;    // the committed saves, whose rows would change the reads
-    std::string indexedFile; // the reads again, with covering indexes
+    std::string workFile; // every read and the rolled-back saves
+    std::string saveFile; // the committed saves, whose rows would change the reads
     std::string bookName = kLargeBookName;
     BookState state;
     FixedClock clock;
     std::unique_ptr<TfrmDM> dm;
     Entry entry;
     std::vector<QString> names;
+    ExcelReport report;                 // the expense list of the export
+    std::vector<ExportRow> exportRows;  // the same rows for the raw export
+    std::unique_ptr<QTemporaryDir> exportDir;
 
     RawDb raw;
     RawDb rawSave;
-    RawDb rawIndexed;
     std::unique_ptr<RawOps> ops;
     std::unique_ptr<RawOps> opsSave;
-    std::unique_ptr<RawOps> opsIndexed;
 };
 
 Context* g = nullptr;
@@ -176,22 +191,16 @@ void oursSave(bool durable)
         action.commit();
 }
 
-// The figures of the overview, read the way mySum reads them: each sum as
-// text, "0" for an empty one.
-std::array<double, 10> oursOverview()
+// mySum's figures in the order of the raw statements.
+std::array<double, 10> overviewSums(const OverviewFigures& f)
 {
-    std::array<double, 10> sums{};
-    const QString book = g->dm->book();
-    const auto text = [](const QVariant& value) {
-        const QString s = value.toString();
-        return s.isEmpty() ? QStringLiteral("0") : s;
-    };
-    std::size_t k = 0;
-    for (const char* type : kAccountTypes)
-        sums[k++] = text(Database::scalar(QString::fromLatin1(kTypeSum), {book, QString::fromUtf8(type)})).toDouble();
-    for (const char* sql : kTableSums)
-        sums[k++] = text(Database::scalar(QString::fromLatin1(sql), {book})).toDouble();
-    return sums;
+    return {f.cash, f.bank, f.electronic, f.other, f.creditCard, f.investment, f.credit, -f.debt, f.income, f.expense};
+}
+
+// The path writeExcelReport chose.
+QString oursExport()
+{
+    return writeExcelReport(g->report, g->exportDir->path());
 }
 
 // ---- raw side ---------------------------------------------------------------
@@ -265,6 +274,44 @@ double rawMonthSum(RawOps& o)
     return rawScalar(o.monthSum);
 }
 
+void checkXlsx(lxw_error rc, const char* what)
+{
+    if (rc != LXW_NO_ERROR)
+        throw std::runtime_error(std::string(what) + ": " + lxw_strerror(rc));
+}
+
+// The same rows and cells as ours (running number, six fields), in the same
+// workbook mode (shared strings), with no title, heads, totals, formats,
+// widths or page setup.
+void rawExport(const std::string& file)
+{
+    static const QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_FALSE;
+    options.tmpdir = const_cast<char*>(tmpdir.constData());
+    lxw_workbook* book = workbook_new_opt(file.c_str(), &options);
+    if (!book)
+        throw std::runtime_error("cannot create " + file);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_row_t row = 0;
+    for (const ExportRow& r : g->exportRows) {
+        if (!sheet)
+            break;
+        checkXlsx(worksheet_write_number(sheet, row, 0, row + 1, nullptr), "number");
+        checkXlsx(worksheet_write_string(sheet, row, 1, r.date.c_str(), nullptr), "date");
+        checkXlsx(worksheet_write_string(sheet, row, 2, r.category.c_str(), nullptr), "category");
+        checkXlsx(worksheet_write_number(sheet, row, 3, r.amount, nullptr), "amount");
+        checkXlsx(worksheet_write_string(sheet, row, 4, r.account.c_str(), nullptr), "account");
+        checkXlsx(worksheet_write_string(sheet, row, 5, r.member.c_str(), nullptr), "member");
+        checkXlsx(worksheet_write_string(sheet, row, 6, r.remark.c_str(), nullptr), "remark");
+        ++row;
+    }
+    const lxw_error closed = workbook_close(book);
+    if (!sheet)
+        throw std::runtime_error("no worksheet in " + file);
+    checkXlsx(closed, "close");
+}
+
 // ---- registration and the closing table ---------------------------------------
 
 struct Row {
@@ -285,14 +332,17 @@ void guarded(benchmark::State& state, const Body& body)
     }
 }
 
-void addPair(const Row& row, const Body& ours, const Body& raw)
+using Tune = std::function<void(benchmark::internal::Benchmark*)>;
+
+void addPair(const Row& row, const Body& ours, const Body& raw, const Tune& tune = {})
 {
     g_rows.push_back(row);
     for (const auto& [suffix, body] : {std::pair{"/ours", ours}, std::pair{"/raw", raw}}) {
-        benchmark::RegisterBenchmark((row.key + suffix).c_str(),
-                                     [body = body](benchmark::State& state) { guarded(state, body); })
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
+        auto* b = benchmark::RegisterBenchmark((row.key + suffix).c_str(),
+                                               [body = body](benchmark::State& state) { guarded(state, body); });
+        b->UseRealTime()->Unit(benchmark::kMicrosecond);
+        if (tune)
+            tune(b);
     }
 }
 
@@ -411,20 +461,6 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A copy of the book with covering indexes on the two big record tables, in
-// place of the (BName, date) ones they extend.
-void makeIndexedCopy(const std::string& from, const std::string& to)
-{
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-    const auto start = std::chrono::steady_clock::now();
-    RawDb db(to);
-    db.exec("BEGIN;"
-            "DROP INDEX ixInTableDate; CREATE INDEX ixInTableDate ON InTable (BName, IDate, FName, IMoney);"
-            "DROP INDEX ixOutTableDate; CREATE INDEX ixOutTableDate ON OutTable (BName, ODate, FName, OMoney);"
-            "COMMIT");
-    std::printf("indexed copy: covering indexes built in %.2f s\n", secondsSince(start));
-}
-
 std::string queryPlan(const RawDb& db, const char* sql)
 {
     Stmt s(db, std::string("EXPLAIN QUERY PLAN ") + sql);
@@ -436,9 +472,9 @@ std::string queryPlan(const RawDb& db, const char* sql)
 
 // One-shot timings of each overview statement (median of 7), to show which
 // sum costs what.
-void printOverviewBreakdown(const char* title, const RawDb& db, RawOps& o)
+void printOverviewBreakdown(const RawDb& db, RawOps& o)
 {
-    std::printf("%s\n", title);
+    std::printf("overview statements, raw:\n");
     const auto median = [](const std::function<void()>& work) {
         std::vector<double> times;
         for (int i = 0; i < 7; ++i) {
@@ -480,7 +516,7 @@ void check(bool ok, const std::string& what)
 // The two sides must do the same work, or the ratio means nothing.
 void crossCheck(RawOps& o)
 {
-    const auto ours = oursOverview();
+    const auto ours = overviewSums(mySum(g->dm->book()));
     const auto raw = rawOverview(o);
     for (std::size_t i = 0; i < ours.size(); ++i)
         check(std::abs(ours[i] - raw[i]) < 0.005, "overview sum " + std::to_string(i));
@@ -501,6 +537,53 @@ void crossCheck(RawOps& o)
     check(std::abs(month - rawMonthSum(o)) < 0.005, "myRetMMoney");
     std::printf("checks: both sides read the same figures (expense sum %.2f, %s month of %s %.2f)\n", ours[9],
                 kMonth.c_str(), g->entry.member.c_str(), month);
+
+    const QStringList& totals = *g->report.totals;
+    double rawTotal = 0;
+    for (const ExportRow& row : g->exportRows)
+        rawTotal += row.amount;
+    check(static_cast<std::size_t>(g->report.rows.size()) == g->exportRows.size() &&
+              totals[0] == QString::number(kExportRows),
+          "export row count");
+    check(std::abs(totals[2].toDouble() - rawTotal) < 0.005, "export total");
+    std::printf("checks: both exports get the same %s rows (合计金额 %s)\n", grouped(kExportRows).c_str(),
+                qPrintable(totals[2]));
+}
+
+// The expense list of the export: the book's latest 100,000 expenses in date
+// order, shown as the expense query shows them ("-支出表").
+void loadExportRows(const RawDb& db)
+{
+    Stmt s(db, "SELECT ODate, OName, OMoney, AName, FName, Remark FROM ("
+               "SELECT ID, ODate, OName, OMoney, AName, FName, Remark FROM OutTable WHERE BName = ? "
+               "ORDER BY ODate DESC, ID DESC LIMIT ?) ORDER BY ODate, ID");
+    s.bindText(1, g->bookName).bindInt(2, kExportRows);
+    ExcelReport& report = g->report;
+    report.book = QString::fromUtf8(kLargeBookName);
+    report.word = QStringLiteral("-支出表");
+    report.columns = {{QStringLiteral("日期"), 10, ExcelKind::Text, false},
+                      {QStringLiteral("支出类别"), 12, ExcelKind::Text, false},
+                      {QStringLiteral("金额"), 10, ExcelKind::Amount, false},
+                      {QStringLiteral("账户名称"), 12, ExcelKind::Text, false},
+                      {QStringLiteral("家庭成员"), 12, ExcelKind::Text, false},
+                      {QStringLiteral("备注"), 56, ExcelKind::Text, false}};
+    report.rows.reserve(kExportRows);
+    g->exportRows.reserve(kExportRows);
+    while (s.step()) {
+        ExportRow row{std::string(s.columnText(0)), std::string(s.columnText(1)), s.columnDouble(2),
+                      std::string(s.columnText(3)), std::string(s.columnText(4)), std::string(s.columnText(5))};
+        const auto text = [](const std::string& value) { return QString::fromStdString(value); };
+        report.rows.push_back({text(row.date), text(row.category), QString::number(row.amount), text(row.account),
+                               text(row.member), text(row.remark)});
+        g->exportRows.push_back(std::move(row));
+    }
+    s.reset();
+    if (g->exportRows.size() != static_cast<std::size_t>(kExportRows))
+        throw std::runtime_error("the book holds fewer than " + grouped(kExportRows) + " expenses");
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    report.range = std::pair{QDate::fromString(report.rows.front()[0], format),
+                             QDate::fromString(report.rows.back()[0], format)};
+    report.totals = excelCountAndSums(report, {4});
 }
 
 void registerBenchmarks()
@@ -525,8 +608,9 @@ void registerBenchmarks()
     addPair({"overview_sums", "overview sums (mySum, 10 statements)", {}},
             [](benchmark::State& st) {
                 useFile(g->workFile);
+                const QString book = g->dm->book();
                 for (auto _ : st)
-                    benchmark::DoNotOptimize(oursOverview());
+                    benchmark::DoNotOptimize(mySum(book));
             },
             [](benchmark::State& st) {
                 for (auto _ : st)
@@ -580,36 +664,40 @@ void registerBenchmarks()
                 for (auto _ : st)
                     benchmark::DoNotOptimize(rawSelectCom(*g->ops, kSearchTexts[i++ % kSearchTexts.size()]));
             });
-    const auto monthOurs = [](const std::string* file) {
-        return [file](benchmark::State& st) {
-            useFile(*file);
-            const QString member = QString::fromStdString(g->entry.member);
-            for (auto _ : st)
-                benchmark::DoNotOptimize(g->dm->myRetMMoney(QStringLiteral("OutTable"), member, QStringLiteral("ODate"),
-                                                            QStringLiteral("OMoney")));
-        };
-    };
-    addPair({"month_sum", "myRetMMoney OutTable (member, month)", {}}, monthOurs(&g->workFile),
+    addPair({"month_sum", "myRetMMoney OutTable (member, month)", {}},
+            [](benchmark::State& st) {
+                useFile(g->workFile);
+                const QString member = QString::fromStdString(g->entry.member);
+                for (auto _ : st)
+                    benchmark::DoNotOptimize(g->dm->myRetMMoney(QStringLiteral("OutTable"), member,
+                                                                QStringLiteral("ODate"), QStringLiteral("OMoney")));
+            },
             [](benchmark::State& st) {
                 for (auto _ : st)
                     benchmark::DoNotOptimize(rawMonthSum(*g->ops));
             });
-    // The same reads on the copy with covering indexes.
-    addPair({"overview_sums_indexed", "overview sums, covering indexes (copy)", {}},
+    // Seconds per export: a few runs, each file removed outside the timing.
+    addPair({"excel_export", "Excel export, expense list of 100,000 rows",
+             "baseline, not SQLite: libxlsxwriter writing the same 100,000 rows x 7 cells, no layout"},
             [](benchmark::State& st) {
-                useFile(g->indexedFile);
-                for (auto _ : st)
-                    benchmark::DoNotOptimize(oursOverview());
+                for (auto _ : st) {
+                    const QString path = oursExport();
+                    st.PauseTiming();
+                    QFile::remove(path);
+                    st.ResumeTiming();
+                }
             },
             [](benchmark::State& st) {
-                for (auto _ : st)
-                    benchmark::DoNotOptimize(rawOverview(*g->opsIndexed));
-            });
-    addPair({"month_sum_indexed", "myRetMMoney, covering indexes (copy)", {}}, monthOurs(&g->indexedFile),
-            [](benchmark::State& st) {
-                for (auto _ : st)
-                    benchmark::DoNotOptimize(rawMonthSum(*g->opsIndexed));
-            });
+                const std::string file =
+                    QFile::encodeName(g->exportDir->filePath(QStringLiteral("raw.xlsx"))).toStdString();
+                for (auto _ : st) {
+                    rawExport(file);
+                    st.PauseTiming();
+                    fs::remove(file);
+                    st.ResumeTiming();
+                }
+            },
+            [](benchmark::internal::Benchmark* b) { b->Iterations(3)->Repetitions(3)->Unit(benchmark::kMillisecond); });
 }
 
 std::string benchFolder()
@@ -652,10 +740,12 @@ int main(int argc, char** argv)
         // Work on copies, so the cache stays as generated.
         context.workFile = (fs::path(folder) / "work.zqk").string();
         context.saveFile = (fs::path(folder) / "work-save.zqk").string();
-        context.indexedFile = (fs::path(folder) / "work-indexed.zqk").string();
         fs::copy_file(context.book.file, context.workFile, fs::copy_options::overwrite_existing);
         fs::copy_file(context.book.file, context.saveFile, fs::copy_options::overwrite_existing);
-        makeIndexedCopy(context.book.file, context.indexedFile);
+        context.exportDir =
+            std::make_unique<QTemporaryDir>(QString::fromStdString(folder) + QStringLiteral("/export-XXXXXX"));
+        if (!context.exportDir->isValid())
+            throw std::runtime_error("cannot make an export folder in " + folder);
 
         useFile(context.workFile);
         context.state.bookName = QString::fromUtf8(kLargeBookName);
@@ -669,15 +759,12 @@ int main(int argc, char** argv)
         const std::string pick3 = context.dm->pickListSql(PickKind::OutType).toStdString();
         context.raw = openRaw(context.workFile);
         context.rawSave = openRaw(context.saveFile);
-        context.rawIndexed = openRaw(context.indexedFile);
         context.ops = std::make_unique<RawOps>(context.raw, pick2, pick3);
         context.opsSave = std::make_unique<RawOps>(context.rawSave, pick2, pick3);
-        context.opsIndexed = std::make_unique<RawOps>(context.rawIndexed, pick2, pick3);
+        loadExportRows(context.raw);
 
         crossCheck(*context.ops);
-        printOverviewBreakdown("overview statements, raw, schema indexes:", context.raw, *context.ops);
-        printOverviewBreakdown("overview statements, raw, covering indexes (copy):", context.rawIndexed,
-                               *context.opsIndexed);
+        printOverviewBreakdown(context.raw, *context.ops);
         std::fflush(stdout);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "set-up failed: %s\n", e.what());
@@ -692,15 +779,13 @@ int main(int argc, char** argv)
 
     context.dm.reset();
     Database::close();
-    context.opsIndexed.reset();
     context.opsSave.reset();
     context.ops.reset();
     context.raw = RawDb();
     context.rawSave = RawDb();
-    context.rawIndexed = RawDb();
+    context.exportDir.reset();
     std::error_code ec;
     fs::remove(context.workFile, ec);
     fs::remove(context.saveFile, ec);
-    fs::remove(context.indexedFile, ec);
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "app/ui/TfrmAbout.h"
 
 #include "store/BookState.h"
+#include "store/ui/DialogButtons.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,18 +38,13 @@ TfrmAbout::TfrmAbout(const AppContext& context, QWidget* parent)
     lines->addWidget(version);
     lines->addWidget(link);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("ButOK"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
+    const DialogButtonRow buttons
+        = makeDialogButtons(this, { { QStringLiteral("确定"), QStringLiteral("ButOK"), true } });
+    connect(buttons.buttons[0], &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     setMinimumWidth(360);
 }
 

@@ -3,8 +3,8 @@
 #include "app/Startup.h"
 #include "store/BookState.h"
 #include "store/DbError.h"
+#include "store/ui/DialogButtons.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -21,24 +21,17 @@ TfrmSBasc::TfrmSBasc(const AppContext& context, QWidget* parent)
     m_stick = new QRadioButton(QStringLiteral("U盘版 竹桥宝 文件夹 在U盘里"), this);
     m_stick->setObjectName(QStringLiteral("RB2"));
 
-    auto* save = new QPushButton(QStringLiteral("保存"), this);
-    save->setObjectName(QStringLiteral("ButSave"));
-    save->setDefault(true);
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
-    quit->setObjectName(QStringLiteral("ButExit"));
-    connect(save, &QPushButton::clicked, this, &TfrmSBasc::ButSaveClick);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(quit);
+    const DialogButtonRow buttons = makeDialogButtons(this,
+        { { QStringLiteral("保存"), QStringLiteral("ButSave"), true },
+            { QStringLiteral("退出"), QStringLiteral("ButExit") } });
+    connect(buttons.buttons[0], &QPushButton::clicked, this, &TfrmSBasc::ButSaveClick);
+    connect(buttons.buttons[1], &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(12);
     layout->addWidget(m_computer);
     layout->addWidget(m_stick);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     setMinimumWidth(320);
 }
 

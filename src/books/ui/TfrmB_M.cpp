@@ -3,6 +3,7 @@
 #include "books/BookAdmin.h"
 #include "books/NewBook.h"
 #include "store/DbError.h"
+#include "store/ui/DialogButtons.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,20 +31,15 @@ TfrmB_M::TfrmB_M(const AppContext& context, const QString& oldName, QWidget* par
     row->addWidget(new QLabel(QStringLiteral("账簿名称："), group));
     row->addWidget(m_name, 1);
 
-    auto* save = new QPushButton(QStringLiteral("修改"), this);
-    save->setObjectName(QStringLiteral("ButSave"));
-    save->setDefault(true);
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
-    quit->setObjectName(QStringLiteral("ButExit"));
-    quit->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(quit);
+    const DialogButtonRow buttons = makeDialogButtons(this,
+        { { QStringLiteral("修改"), QStringLiteral("ButSave"), true },
+            { QStringLiteral("退出"), QStringLiteral("ButExit") } });
+    QPushButton* save = buttons.buttons[0];
+    QPushButton* quit = buttons.buttons[1];
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(save, &QPushButton::clicked, this, &TfrmB_M::ButSaveClick);

@@ -3,6 +3,7 @@
 #include "books/Backup.h"
 #include "store/BookState.h"
 #include "store/DbError.h"
+#include "store/ui/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -28,6 +29,8 @@ TfrmBackup::TfrmBackup(const AppContext& context, QWidget* parent) : QDialog(par
     m_path->setMinimumWidth(320);
     auto* choose = new QPushButton(QStringLiteral("选择路径"), this);
     choose->setObjectName(QStringLiteral("ButPath"));
+    // Enter in the path box starts nothing: the dialog has no default button.
+    choose->setAutoDefault(false);
     m_auto = new QCheckBox(QStringLiteral("退出软件自动备份"), this);
     m_auto->setObjectName(QStringLiteral("CheckAuto"));
     m_auto->setChecked(context.state->autoBackupOn());
@@ -37,23 +40,17 @@ TfrmBackup::TfrmBackup(const AppContext& context, QWidget* parent) : QDialog(par
     path->addWidget(m_path, 1);
     path->addWidget(choose);
 
-    auto* backup = new QPushButton(QStringLiteral("备份"), this);
-    backup->setObjectName(QStringLiteral("ButBackup"));
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
-    quit->setObjectName(QStringLiteral("ButExit"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_auto);
-    buttons->addStretch();
-    buttons->addWidget(backup);
-    buttons->addWidget(quit);
-    // Enter in the path box starts nothing: the dialog has no default button.
-    for (QPushButton* button : {choose, backup, quit})
-        button->setAutoDefault(false);
+    const DialogButtonRow buttons = makeDialogButtons(this,
+        { { QStringLiteral("备份"), QStringLiteral("ButBackup") },
+            { QStringLiteral("退出"), QStringLiteral("ButExit") } });
+    QPushButton* backup = buttons.buttons[0];
+    QPushButton* quit = buttons.buttons[1];
+    buttons.layout->insertWidget(0, m_auto); // left of the stretch
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(hint);
     layout->addLayout(path);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(choose, &QPushButton::clicked, this, &TfrmBackup::ButPathClick);

@@ -4,11 +4,11 @@
 #include "books/OpenBook.h"
 #include "store/BookState.h"
 #include "store/DbError.h"
+#include "store/ui/DialogButtons.h"
 #include "store/ui/PasswordEdit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,20 +39,15 @@ TfrmChangePass::TfrmChangePass(const AppContext& context, QWidget* parent) : QDi
         grid->addWidget(edit, row++, 1);
     }
 
-    auto* save = new QPushButton(QStringLiteral("保存"), this);
-    save->setObjectName(QStringLiteral("ButSave"));
-    save->setDefault(true);
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
-    quit->setObjectName(QStringLiteral("ButExit"));
-    quit->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(quit);
+    const DialogButtonRow buttons = makeDialogButtons(this,
+        { { QStringLiteral("保存"), QStringLiteral("ButSave"), true },
+            { QStringLiteral("退出"), QStringLiteral("ButExit") } });
+    QPushButton* save = buttons.buttons[0];
+    QPushButton* quit = buttons.buttons[1];
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(save, &QPushButton::clicked, this, &TfrmChangePass::ButSaveClick);

@@ -4,6 +4,7 @@
 #include "books/ui/BookInfoGroup.h"
 #include "books/ui/TfrmNewF.h"
 #include "store/TfrmDM.h"
+#include "store/ui/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -41,21 +42,17 @@ TfrmNewBook::TfrmNewBook(const AppContext& context, QWidget* parent)
     }
     checks->addStretch();
 
-    m_next = new QPushButton(QStringLiteral("下一步"), this);
-    m_next->setObjectName(QStringLiteral("ButNext"));
-    m_next->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("ButCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_next);
-    buttons->addWidget(cancel);
+    const DialogButtonRow buttons = makeDialogButtons(this,
+        { { QStringLiteral("下一步"), QStringLiteral("ButNext"), true },
+            { QStringLiteral("取消"), QStringLiteral("ButCancel") } });
+    m_next = buttons.buttons[0];
+    QPushButton* cancel = buttons.buttons[1];
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_count);
     layout->addWidget(m_info);
     layout->addLayout(checks);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_next, &QPushButton::clicked, this, &TfrmNewBook::ButNextClick);

@@ -3,6 +3,7 @@
 #include "books/ui/BookInfoGroup.h"
 #include "books/ui/TfrmOpenBook.h"
 #include "store/TfrmDM.h"
+#include "store/ui/DialogButtons.h"
 #include "store/ui/LookupCombo.h"
 
 #include <QGridLayout>
@@ -83,22 +84,17 @@ TfrmNewBook1::TfrmNewBook1(const AppContext& context, int bookCount, const QStri
         connect(g.book, &QComboBox::activated, g.fromBook, [button = g.fromBook] { button->setChecked(true); });
     }
 
-    auto* save = new QPushButton(QStringLiteral("保存"), this);
-    save->setObjectName(QStringLiteral("ButSave"));
-    save->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("ButCancel"));
-    cancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    const DialogButtonRow buttons = makeDialogButtons(this,
+        { { QStringLiteral("保存"), QStringLiteral("ButSave"), true },
+            { QStringLiteral("取消"), QStringLiteral("ButCancel") } });
+    QPushButton* save = buttons.buttons[0];
+    QPushButton* cancel = buttons.buttons[1];
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(count);
     layout->addWidget(m_info);
     layout->addLayout(lists);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(save, &QPushButton::clicked, this, &TfrmNewBook1::ButSaveClick);

@@ -4,6 +4,7 @@
 #include "books/BookAdmin.h"
 #include "store/BookState.h"
 #include "store/TfrmDM.h"
+#include "store/ui/DialogButtons.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -34,27 +35,23 @@ TfrmRecover::TfrmRecover(const AppContext& context, QWidget* parent) : QDialog(p
     m_path->setMinimumWidth(320);
     auto* choose = new QPushButton(QStringLiteral("选择路径"), this);
     choose->setObjectName(QStringLiteral("ButPath"));
+    choose->setAutoDefault(false);
     auto* path = new QHBoxLayout;
     path->addWidget(new QLabel(QStringLiteral("选择备份文件："), this));
     path->addWidget(m_path, 1);
     path->addWidget(choose);
 
-    auto* recover = new QPushButton(QStringLiteral("恢复"), this);
-    recover->setObjectName(QStringLiteral("ButRecover"));
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
-    quit->setObjectName(QStringLiteral("ButExit"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(recover);
-    buttons->addWidget(quit);
-    for (QPushButton* button : {choose, recover, quit})
-        button->setAutoDefault(false);
+    const DialogButtonRow buttons = makeDialogButtons(this,
+        { { QStringLiteral("恢复"), QStringLiteral("ButRecover") },
+            { QStringLiteral("退出"), QStringLiteral("ButExit") } });
+    QPushButton* recover = buttons.buttons[0];
+    QPushButton* quit = buttons.buttons[1];
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(warning);
     layout->addWidget(hint);
     layout->addLayout(path);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(choose, &QPushButton::clicked, this, &TfrmRecover::ButPathClick);

@@ -1,6 +1,7 @@
 #include "books/ui/WizardStep.h"
 
 #include "store/TfrmDM.h"
+#include "store/ui/DialogButtons.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,17 +58,13 @@ WizardStep::WizardStep(const AppContext& context, WizardStepTexts texts, QWidget
     m_groupLayout->addLayout(buttons);
     m_groupLayout->addWidget(m_grid, 1);
 
-    m_finish = new QPushButton(m_texts.finishText, this);
-    m_finish->setObjectName(m_texts.finishObjectName);
-    m_finish->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(m_finish);
+    const DialogButtonRow bottom = makeDialogButtons(this, { { m_texts.finishText, m_texts.finishObjectName } });
+    m_finish = bottom.buttons[0];
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(hint);
     layout->addWidget(group, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(bottom.layout);
 
     connect(m_new, &QPushButton::clicked, this, &WizardStep::ButNewClick);
     connect(m_save, &QPushButton::clicked, this, &WizardStep::ButSaveClick);

@@ -2,12 +2,14 @@
 
 #include "RawSqlite.h"
 #include "schema_text.h"
+#include "books/NewBook.h"
 #include "store/IMCode.h"
 
 #include <QDate>
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,19 @@
 
 namespace zqb::bench {
 namespace {
+
+// UTF-8 copies that live for the whole run, and pointers into them.
+std::vector<const char*> cStrings(const QStringList& names)
+{
+    // A deque never moves its strings, so the pointers stay valid.
+    static std::deque<std::string> storage;
+    std::vector<const char*> pointers;
+    for (const QString& name : names) {
+        storage.push_back(name.toStdString());
+        pointers.push_back(storage.back().c_str());
+    }
+    return pointers;
+}
 
 namespace fs = std::filesystem;
 
@@ -145,9 +160,9 @@ public:
         std::vector<std::int64_t> accountIds;
         std::vector<std::int64_t> balance;
         std::vector<std::int64_t> accountUse;
-        std::vector<std::int64_t> inUse = std::vector<std::int64_t>(kIncomeCategories.size());
-        std::vector<std::int64_t> outUse = std::vector<std::int64_t>(kExpenseCategories.size());
-        std::vector<std::int64_t> investUse = std::vector<std::int64_t>(kInvestmentCategories.size());
+        std::vector<std::int64_t> inUse = std::vector<std::int64_t>(incomeCategories().size());
+        std::vector<std::int64_t> outUse = std::vector<std::int64_t>(expenseCategories().size());
+        std::vector<std::int64_t> investUse = std::vector<std::int64_t>(investmentCategories().size());
         std::vector<std::int64_t> partyUse = std::vector<std::int64_t>(kCounterparties.size());
         std::vector<Parent> borrows, debts, investments;
         std::vector<std::size_t> openBorrows, openDebts, openInvestments;
@@ -165,9 +180,9 @@ public:
                          "TX_T) VALUES (?, 0, '', '', '', '', '', '', '', -1, 0)");
             s.bindText(1, book.name).run();
         }
-        insertList("InD", "IName", book.name, kIncomeCategories.data(), kIncomeCategories.size(), false);
-        insertList("OutD", "OName", book.name, kExpenseCategories.data(), kExpenseCategories.size(), true);
-        insertList("TD", "TName", book.name, kInvestmentCategories.data(), kInvestmentCategories.size(), false);
+        insertList("InD", "IName", book.name, incomeCategories().data(), incomeCategories().size(), false);
+        insertList("OutD", "OName", book.name, expenseCategories().data(), expenseCategories().size(), true);
+        insertList("TD", "TName", book.name, investmentCategories().data(), investmentCategories().size(), false);
         insertList("PD", "PName", book.name, kCounterparties.data(), kCounterparties.size(), false);
         // Two expense categories fell out of use; their old records keep naming them.
         {
@@ -212,27 +227,27 @@ public:
         ++book.accountUse[a];
         switch (kind) {
         case Kind::Out: {
-            const std::size_t c = rng.skewed(kExpenseCategories.size());
+            const std::size_t c = rng.skewed(expenseCategories().size());
             const std::int64_t cents = 50 + static_cast<std::int64_t>(rng.unit() * rng.unit() * rng.unit() * 300000.0);
-            m_out.bindText(1, book.name).bindText(2, date).bindText(3, kExpenseCategories[c]).bindDouble(4, yuan(cents));
+            m_out.bindText(1, book.name).bindText(2, date).bindText(3, expenseCategories()[c]).bindDouble(4, yuan(cents));
             m_out.bindText(5, book.accounts[a].name).bindText(6, member).bindText(7, remark).run();
             ++book.outUse[c];
             ++book.counts.outRecords;
             book.counts.outCents += cents;
             book.balance[a] -= cents;
-            line(book, date, kExpenseCategories[c], remark, 0, cents, a, member, "OutTable", lastId());
+            line(book, date, expenseCategories()[c], remark, 0, cents, a, member, "OutTable", lastId());
             break;
         }
         case Kind::In: {
-            const std::size_t c = rng.skewed(kIncomeCategories.size());
+            const std::size_t c = rng.skewed(incomeCategories().size());
             const std::int64_t cents = rng.between(50000, 2000000);
-            m_in.bindText(1, book.name).bindText(2, date).bindText(3, kIncomeCategories[c]).bindDouble(4, yuan(cents));
+            m_in.bindText(1, book.name).bindText(2, date).bindText(3, incomeCategories()[c]).bindDouble(4, yuan(cents));
             m_in.bindText(5, book.accounts[a].name).bindText(6, member).bindText(7, remark).run();
             ++book.inUse[c];
             ++book.counts.inRecords;
             book.counts.inCents += cents;
             book.balance[a] += cents;
-            line(book, date, kIncomeCategories[c], remark, cents, 0, a, member, "InTable", lastId());
+            line(book, date, incomeCategories()[c], remark, cents, 0, a, member, "InTable", lastId());
             break;
         }
         case Kind::Transfer: {
@@ -253,8 +268,8 @@ public:
         case Kind::Debt:
         case Kind::Invest: {
             const bool invest = kind == Kind::Invest;
-            const std::size_t p = rng.below(invest ? kInvestmentCategories.size() : kCounterparties.size());
-            const char* name = invest ? kInvestmentCategories[p] : kCounterparties[p];
+            const std::size_t p = rng.below(invest ? investmentCategories().size() : kCounterparties.size());
+            const char* name = invest ? investmentCategories()[p] : kCounterparties[p];
             const std::int64_t cents = rng.between(invest ? 100000 : 500000, invest ? 10000000 : 5000000);
             Stmt& s = kind == Kind::Borrow ? m_borrow : kind == Kind::Debt ? m_debt : m_invest;
             s.bindText(1, book.name).bindText(2, date).bindText(3, name).bindDouble(4, yuan(cents));
@@ -340,9 +355,9 @@ public:
         parents("UPDATE Debt SET DMoney = ?, RMoney = ? WHERE ID = ?", book.debts, true);
         // A return of principal lowers TMoney; RMoney is the gain, none here.
         parents("UPDATE TTable SET TMoney = ? WHERE ID = ?", book.investments, false);
-        counts("InD", "IName", book.name, kIncomeCategories.data(), book.inUse);
-        counts("OutD", "OName", book.name, kExpenseCategories.data(), book.outUse);
-        counts("TD", "TName", book.name, kInvestmentCategories.data(), book.investUse);
+        counts("InD", "IName", book.name, incomeCategories().data(), book.inUse);
+        counts("OutD", "OName", book.name, expenseCategories().data(), book.outUse);
+        counts("TD", "TName", book.name, investmentCategories().data(), book.investUse);
         counts("PD", "PName", book.name, kCounterparties.data(), book.partyUse);
     }
 
@@ -584,6 +599,24 @@ std::vector<QString> sampleNames(int count, std::uint64_t seed)
             name += common.at(static_cast<qsizetype>(rng.below(static_cast<std::size_t>(common.size()))));
         names.push_back(name);
     }
+    return names;
+}
+
+const std::vector<const char*>& incomeCategories()
+{
+    static const std::vector<const char*> names = cStrings(defaultInTypes());
+    return names;
+}
+
+const std::vector<const char*>& expenseCategories()
+{
+    static const std::vector<const char*> names = cStrings(defaultOutTypes());
+    return names;
+}
+
+const std::vector<const char*>& investmentCategories()
+{
+    static const std::vector<const char*> names = cStrings(defaultTZTypes());
     return names;
 }
 

@@ -29,20 +29,11 @@ inline constexpr const char* kSmallBookName = "我家账簿1";
 
 inline constexpr std::array<const char*, 4> kMembers = {"张伟", "李娜", "张子涵", "张雨轩"};
 
-inline constexpr std::array<const char*, 14> kIncomeCategories = {
-    "工资", "奖金", "补助津贴", "中奖奖金", "稿费版税收入", "赡养费", "亲属赠予金",
-    "经营所得", "分红", "利息收入", "出卖实物财产", "租赁所得", "其他收入", "网银"};
-
-inline constexpr std::array<const char*, 50> kExpenseCategories = {
-    "食品", "水费", "电费", "煤气费", "烟酒饮料", "衣服", "鞋帽", "日常用品", "房租", "其他日常杂项",
-    "医疗药品费", "保健费", "电话费", "手机费", "上网费", "邮寄费", "学杂费", "培训费", "书籍及音像",
-    "订阅报章杂志", "外出就餐", "旅游度假", "娱乐费", "公共汽车费", "汽油费", "养路费", "年检费",
-    "汽车维护费", "停车过路费", "房屋维修", "电器维修", "家具维修", "赡养费", "抚养费", "慈善捐款",
-    "礼品礼金", "福利彩票", "购买家电", "购买家具", "购买数码产品", "购买通讯产品", "购买收藏品",
-    "赎回典当物品", "利息支出", "交纳保费", "按揭还款", "额外付款", "银行手续费", "其他支出", "网银"};
-
-inline constexpr std::array<const char*, 9> kInvestmentCategories = {
-    "股票", "基金", "国债", "保险", "房产", "外汇", "期货", "贵金属", "其他投资"};
+// The default lists of a new book (the book operations' own), as C strings
+// for the generator's prepared statements.
+const std::vector<const char*>& incomeCategories();
+const std::vector<const char*>& expenseCategories();
+const std::vector<const char*>& investmentCategories();
 
 struct BookCounts {
     std::int64_t inRecords = 0;

@@ -7,7 +7,7 @@ ZQB_PACKAGES=(
   libsqlite3-dev libxlsxwriter-dev liborcus-dev libixion-dev libfreexl-dev libzip-dev
   libsodium-dev qtkeychain-qt6-dev
   googletest libgtest-dev libbenchmark-dev
-  fonts-noto-cjk xvfb xauth
+  fonts-noto-cjk xvfb xauth dbus gnome-keyring
 )
 
 zqb_install_deps() {

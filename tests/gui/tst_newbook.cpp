@@ -145,10 +145,9 @@ void TstNewBook::fullWizardEndsInTheLogin()
                 click(accounts, "ButSave");
                 whenModal("zqb::TfrmOpenBook", [&](QWidget* login) {
                     reachedLogin = true;
-                    auto* books = child<QComboBox>(login, "CBBook");
-                    QCOMPARE(books->currentIndex(), -1);
-                    QTest::keyClick(books, Qt::Key_Down);
-                    QCOMPARE(books->currentText(), kBook);
+                    // The book just made is picked; nothing is remembered yet.
+                    QCOMPARE(child<QComboBox>(login, "CBBook")->currentText(), kBook);
+                    QVERIFY(!child<QCheckBox>(login, "CheckRememberBook")->isChecked());
                     QTest::keyClicks(child<QLineEdit>(login, "EditPass"), QStringLiteral("pw12"));
                     click(login, "ButOpen");
                 });
@@ -314,6 +313,15 @@ void TstNewBook::memberStepButtons()
             { QStringLiteral("姓名"), QStringLiteral("关系"), QStringLiteral("生日"), QStringLiteral("备注") }));
     QCOMPARE(child<QLineEdit>(&step, "EditBir")->text(), QStringLiteral("2010-09-01"));
     QVERIFY(enabled("ButNext"));
+
+    // The keyboard alone carries on: Enter saves the row being typed, then
+    // Enter goes to the next step.
+    auto isDefault = [&step](const char* name) { return child<QPushButton>(&step, name)->isDefault(); };
+    QVERIFY(isDefault("ButNext") && !isDefault("ButSave"));
+    click(&step, "ButNew");
+    QVERIFY(isDefault("ButSave") && !isDefault("ButNext"));
+    click(&step, "ButCancel");
+    QVERIFY(isDefault("ButNext"));
 }
 
 void TstNewBook::accountRefusals_data()
@@ -447,6 +455,7 @@ void TstNewBook::copyDialogRefusesThenCreates()
         QTest::keyClick(child<QComboBox>(w, "CBBook_O"), Qt::Key_Down);
         whenModal("zqb::TfrmOpenBook", [&](QWidget* login) {
             loginShown = true;
+            QCOMPARE(child<QComboBox>(login, "CBBook")->currentText(), QStringLiteral("我家账簿1"));
             click(login, "ButExit");
         });
         click(w, "ButSave");

@@ -158,6 +158,7 @@ bool TfrmNewA::saveRow()
 void TfrmNewA::finish()
 {
     TfrmOpenBook login(m_context, this);
+    login.preselect(m_context.dm->book());
     login.exec();
     accept();
 }

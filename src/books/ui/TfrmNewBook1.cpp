@@ -130,6 +130,7 @@ void TfrmNewBook1::ButSaveClick()
         return;
     }
     TfrmOpenBook login(m_context, this);
+    login.preselect(input.name.trimmed());
     login.exec();
     accept();
 }

@@ -162,6 +162,10 @@ void TfrmOpenBook::FormShow()
         m_book->refill();
         const OpenBookPreset preset = openBookPreset(*m_context.seams.secrets);
         m_password->setFocus();
+        if (!m_preselect.isEmpty() && m_preselect != preset.book) {
+            m_book->setText(m_preselect);
+            return;
+        }
         if (preset.book.isEmpty())
             return;
         m_book->setText(preset.book);

@@ -17,6 +17,8 @@ class TfrmOpenBook : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmOpenBook(const AppContext& context, QWidget* parent = nullptr);
+    // The book just created: shown picked in place of the remembered one.
+    void preselect(const QString& book) { m_preselect = book; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -31,6 +33,7 @@ private:
 
     AppContext m_context;
     bool m_shown = false;
+    QString m_preselect;
     QTextBrowser* m_banner;
     LookupCombo* m_book;
     PasswordEdit* m_password;

@@ -146,6 +146,9 @@ void WizardStep::setAdding(bool adding)
     m_grid->setEnabled(!adding);
     if (adding)
         m_finish->setEnabled(false);
+    // Enter saves the row being typed, and otherwise goes on to the next step.
+    m_save->setDefault(adding);
+    m_finish->setDefault(!adding);
 }
 
 void WizardStep::ButNewClick()
@@ -168,6 +171,8 @@ void WizardStep::ButSaveClick()
     reload();
     m_grid->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 0));
     m_finish->setEnabled(true);
+    // The edit fields are disabled again; keep the keyboard on the way on.
+    m_finish->setFocus();
 }
 
 void WizardStep::ButCancelClick()
@@ -175,6 +180,7 @@ void WizardStep::ButCancelClick()
     setAdding(false);
     showRow(currentRow());
     m_finish->setEnabled(true);
+    m_finish->setFocus();
 }
 
 void WizardStep::ButDeleteClick()

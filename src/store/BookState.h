@@ -9,7 +9,7 @@ struct BookState {
     QString programFolder;
     QString startDate;                 // "yyyy-mm-dd", taken once at start-up
     QString version = QStringLiteral("5.3.0.6");
-    QString edition;                   // SBase.theBT, empty read as "电脑版"
+    QString edition;                   // SBase.theBT; an empty value is read as "电脑版"
     QString autoBackup;                // SBase.theB, "是" = on
 
     QString bookName;                  // empty while no book is open
@@ -24,7 +24,6 @@ struct BookState {
 
     bool bookOpen() const { return !bookName.isEmpty(); }
     bool autoBackupOn() const { return autoBackup == QStringLiteral("是"); }
-    QString editionWord() const { return edition.isEmpty() ? QStringLiteral("电脑版") : edition; }
 
     // Forgets the book and everything read with it.
     void clearBook()

@@ -21,7 +21,7 @@ TfrmAbout::TfrmAbout(const AppContext& context, QWidget* parent)
     auto* name = new QLabel(QStringLiteral("产品名称：竹桥宝记账软件"), group);
     name->setObjectName(QStringLiteral("lblName"));
     auto* version
-        = new QLabel(QStringLiteral("产品版本：") + state.version + QLatin1Char(' ') + state.editionWord(), group);
+        = new QLabel(QStringLiteral("产品版本：") + state.version + QLatin1Char(' ') + state.edition, group);
     version->setObjectName(QStringLiteral("lblVersion"));
     const QString home = m_context.install.homePage();
     auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(home.toHtmlEscaped()), group);

@@ -77,17 +77,6 @@ double expenseShare(double income, double expense)
     return 0.0;
 }
 
-QString moneyText(double amount)
-{
-    const double rounded = cents(amount);
-    QString digits = QString::number(std::fabs(rounded), 'f', 2);
-    const qsizetype point = digits.indexOf(QLatin1Char('.'));
-    for (qsizetype at = point - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    // A value that rounds to zero shows as 0.00, never -0.00.
-    return rounded < 0 ? QLatin1Char('-') + digits : digits;
-}
-
 QString statusLine(const OverviewFigures& f)
 {
     return QStringLiteral("收入：") + moneyText(f.income) + QStringLiteral(" 支出：") + moneyText(f.expense)

@@ -2,6 +2,8 @@
 // The overview of the current book: balances by account type, credits,
 // investments, debts, credit cards, their totals, and the income and expense
 // line of the status bar.
+#include "store/Formats.h"
+
 #include <QString>
 
 namespace zqb {
@@ -28,9 +30,6 @@ OverviewFigures mySum(const QString& book);
 // Expense as a share of income: expense ÷ income × 100 when both are non-zero
 // and income is greater, 100 when they are equal, else 0.
 double expenseShare(double income, double expense);
-
-// An amount with thousands separators and two decimals: 1,000.00, -500.00.
-QString moneyText(double amount);
 
 // "收入：… 支出：… 结余：… 支出占收入：…%".
 QString statusLine(const OverviewFigures& figures);

@@ -1,6 +1,7 @@
 #include "books/Wizard.h"
 
 #include "store/Database.h"
+#include "store/Formats.h"
 #include "store/IMCode.h"
 #include "store/TfrmDM.h"
 
@@ -30,7 +31,7 @@ std::optional<Refusal<MemberField>> saveWizardMember(const WizardMemberInput& in
     Transaction transaction;
     Database::exec(QStringLiteral("INSERT INTO SFamily (FName, BName, thePY, theGX, BirDate, Remark) "
                                   "VALUES (?, ?, ?, ?, ?, ?)"),
-        { name, dm.book(), RetPY(name), input.relation, input.birthday.toString(QStringLiteral("yyyy-MM-dd")),
+        { name, dm.book(), RetPY(name), input.relation, input.birthday.toString(kDateFormat),
             input.remark });
     transaction.commit();
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "store/ExcelReport.h"
 
 #include "store/DbError.h"
+#include "store/Formats.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
@@ -349,9 +350,8 @@ QString ExcelReport::title() const
 {
     QString text = book + QLatin1Char('-') + wordOf(*this);
     if (range) {
-        const QString format = QStringLiteral("yyyy-MM-dd");
-        text += QStringLiteral("（") + range->first.toString(format) + QStringLiteral("至")
-            + range->second.toString(format) + QStringLiteral("）");
+        text += QStringLiteral("（") + range->first.toString(kDateFormat) + QStringLiteral("至")
+            + range->second.toString(kDateFormat) + QStringLiteral("）");
     }
     return text;
 }

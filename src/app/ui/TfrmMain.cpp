@@ -10,6 +10,7 @@
 #include "books/ui/TfrmOpenBook.h"
 #include "store/CNYear.h"
 #include "store/Database.h"
+#include "store/Formats.h"
 #include "store/TfrmDM.h"
 
 #include <QAction>
@@ -30,11 +31,6 @@
 #include <QToolBar>
 
 namespace zqb {
-namespace {
-
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
-} // namespace
 
 TfrmMain::TfrmMain(const AppContext& context, QWidget* parent)
     : QMainWindow(parent)

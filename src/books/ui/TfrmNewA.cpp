@@ -1,6 +1,7 @@
 #include "books/ui/TfrmNewA.h"
 
 #include "books/ui/TfrmOpenBook.h"
+#include "store/Formats.h"
 #include "store/ui/LookupCombo.h"
 
 #include <QGridLayout>
@@ -45,7 +46,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant& value, const QLocale&) const override
     {
-        return QLocale(QLocale::Chinese, QLocale::China).toString(value.toDouble(), 'f', 2);
+        return moneyText(value.toDouble());
     }
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {

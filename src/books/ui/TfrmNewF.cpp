@@ -1,6 +1,7 @@
 #include "books/ui/TfrmNewF.h"
 
 #include "books/ui/TfrmNewA.h"
+#include "store/Formats.h"
 #include "store/TfrmDM.h"
 
 #include <QDateEdit>
@@ -48,7 +49,7 @@ TfrmNewF::TfrmNewF(const AppContext& context, QWidget* parent)
     m_birthdayText->setReadOnly(true);
     m_birthdayPicker = new QDateEdit(QDate(1980, 1, 1), group);
     m_birthdayPicker->setObjectName(QStringLiteral("DateBir"));
-    m_birthdayPicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_birthdayPicker->setDisplayFormat(kDateFormat);
     m_birthdayPicker->setCalendarPopup(true);
     m_birthday = new QStackedWidget(group);
     m_birthday->addWidget(m_birthdayText);

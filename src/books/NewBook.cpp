@@ -1,5 +1,6 @@
 #include "books/NewBook.h"
 
+#include "books/BookAdmin.h"
 #include "books/PasswordVerifier.h"
 #include "store/Database.h"
 #include "store/IMCode.h"
@@ -204,7 +205,7 @@ std::optional<NewBookRefusal> checkNewBook(const NewBookInput& input)
     const QString name = input.name.trimmed();
     if (name.isEmpty())
         return NewBookRefusal { QStringLiteral("账簿名称 不能为空！"), NewBookField::Name };
-    if (Database::scalar(QStringLiteral("SELECT 1 FROM SBook WHERE BName = ?"), { name }).isValid())
+    if (bookExists(name))
         return NewBookRefusal { QStringLiteral("账簿名称 重复，请重新录入！"), NewBookField::Name };
     return std::nullopt;
 }

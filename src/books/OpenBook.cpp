@@ -1,5 +1,6 @@
 #include "books/OpenBook.h"
 
+#include "books/BookAdmin.h"
 #include "books/PasswordVerifier.h"
 #include "store/Database.h"
 
@@ -18,7 +19,7 @@ OpenBookPreset openBookPreset(Secrets& secrets)
         return preset;
     const QString book = remembered.first().value(0);
     // A remembered book that no longer exists cannot be picked from the list.
-    if (!Database::scalar(QStringLiteral("SELECT 1 FROM SBook WHERE BName = ?"), { book }).isValid())
+    if (!bookExists(book))
         return preset;
     preset.book = book;
     preset.rememberBook = true;

@@ -1,6 +1,6 @@
 #pragma once
 // Whole-book administration: rename, delete, change the password.
-#include "app/Seams.h"
+#include "store/Seams.h"
 
 #include <QString>
 

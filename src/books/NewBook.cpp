@@ -201,12 +201,12 @@ std::optional<NewBookRefusal> checkNewBook(const NewBookInput& input)
 {
     // Two empty boxes are equal: a book may have an empty password.
     if (input.password != input.confirm)
-        return NewBookRefusal { QStringLiteral("新密码与确认密码不一致！"), NewBookField::Password };
+        return NewBookRefusal { QStringLiteral("新密码与确认密码不一致！"), Field::Password };
     const QString name = input.name.trimmed();
     if (name.isEmpty())
-        return NewBookRefusal { QStringLiteral("账簿名称 不能为空！"), NewBookField::Name };
+        return NewBookRefusal { QStringLiteral("账簿名称 不能为空！"), Field::Name };
     if (bookExists(name))
-        return NewBookRefusal { QStringLiteral("账簿名称 重复，请重新录入！"), NewBookField::Name };
+        return NewBookRefusal { QStringLiteral("账簿名称 重复，请重新录入！"), Field::Name };
     return std::nullopt;
 }
 
@@ -238,7 +238,7 @@ std::optional<CopyBookRefusal> createCopiedBook(const CopyBookInput& input, cons
     for (int i = 0; i < kCopyGroupCount; ++i) {
         const ListChoice& choice = input.lists[static_cast<size_t>(i)];
         if (choice.source == ListSource::Book && choice.fromBook.isEmpty()) {
-            CopyBookRefusal refusal { { QStringLiteral("请选择 账簿名称！"), NewBookField::CopySource } };
+            CopyBookRefusal refusal { { QStringLiteral("请选择 账簿名称！"), Field::CopySource } };
             refusal.group = i;
             return refusal;
         }

@@ -2,17 +2,13 @@
 // Creating a book: its default lists, the checks of the two create-book
 // dialogs and the one transaction that writes the new book. No widgets.
 #include "store/BookState.h"
+#include "store/Refusal.h"
 
 #include <array>
 #include <optional>
 
 namespace zqb {
 
-// A refused action: the message to show and the field to focus.
-template <class Field> struct Refusal {
-    QString message;
-    Field field;
-};
 
 // The default category lists, in the order they are inserted.
 const QStringList& defaultInTypes(); // InD, 14
@@ -37,8 +33,7 @@ struct NewBookInput {
     QString confirm;
 };
 
-enum class NewBookField { Password, Name, CopySource };
-using NewBookRefusal = Refusal<NewBookField>;
+using NewBookRefusal = Refusal;
 
 // Passwords equal, name given, name free, in that order.
 std::optional<NewBookRefusal> checkNewBook(const NewBookInput& input);

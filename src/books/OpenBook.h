@@ -1,7 +1,7 @@
 #pragma once
 // The login: which book and password the open-book dialog offers, the
 // password check and what a successful login writes and sets. No widgets.
-#include "app/Seams.h"
+#include "store/Seams.h"
 #include "store/BookState.h"
 
 #include <optional>

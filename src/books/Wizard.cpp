@@ -19,14 +19,14 @@ QString tableName(WizardTable table)
 
 } // namespace
 
-std::optional<Refusal<MemberField>> saveWizardMember(const WizardMemberInput& input, TfrmDM& dm)
+Checked saveWizardMember(const WizardMemberInput& input, TfrmDM& dm)
 {
     const QString name = input.name.trimmed();
     if (name.isEmpty())
-        return Refusal<MemberField> { QStringLiteral("姓名不能为空！请重新录入！"), MemberField::Name };
+        return Refusal { QStringLiteral("姓名不能为空！请重新录入！"), Field::Name };
     if (Database::scalar(QStringLiteral("SELECT 1 FROM SFamily WHERE FName = ? AND BName = ?"), { name, dm.book() })
             .isValid())
-        return Refusal<MemberField> { QStringLiteral("姓名添加重复！"), MemberField::Name };
+        return Refusal { QStringLiteral("姓名添加重复！"), Field::Name };
 
     Transaction transaction;
     Database::exec(QStringLiteral("INSERT INTO SFamily (FName, BName, thePY, theGX, BirDate, Remark) "
@@ -37,26 +37,26 @@ std::optional<Refusal<MemberField>> saveWizardMember(const WizardMemberInput& in
     return std::nullopt;
 }
 
-std::optional<Refusal<AccountField>> saveWizardAccount(const WizardAccountInput& input, TfrmDM& dm)
+Checked saveWizardAccount(const WizardAccountInput& input, TfrmDM& dm)
 {
-    using R = Refusal<AccountField>;
+    using R = Refusal;
     if (input.type.isEmpty())
-        return R { QStringLiteral("请选择 账户分类！"), AccountField::Type };
+        return R { QStringLiteral("请选择 账户分类！"), Field::Type };
     if (input.member.isEmpty())
-        return R { QStringLiteral("请选择 家庭成员！"), AccountField::Member };
+        return R { QStringLiteral("请选择 家庭成员！"), Field::Member };
     const QString name = input.name.trimmed();
     if (name.isEmpty())
-        return R { QStringLiteral("账户名称不能为空！请重新录入！"), AccountField::Name };
+        return R { QStringLiteral("账户名称不能为空！请重新录入！"), Field::Name };
     const QString amountText = input.amountText.trimmed();
     if (amountText.isEmpty())
-        return R { QStringLiteral("初始金额不能为空！请重新录入！"), AccountField::Amount };
+        return R { QStringLiteral("初始金额不能为空！请重新录入！"), Field::Amount };
     bool number = false;
     const double amount = amountText.toDouble(&number);
     if (!number || !std::isfinite(amount))
-        return R { QStringLiteral("初始金额 必须是数字！"), AccountField::Amount };
+        return R { QStringLiteral("初始金额 必须是数字！"), Field::Amount };
     if (Database::scalar(QStringLiteral("SELECT 1 FROM SAccount WHERE AName = ? AND BName = ?"), { name, dm.book() })
             .isValid())
-        return R { QStringLiteral("账户名称添加重复！"), AccountField::Name };
+        return R { QStringLiteral("账户名称添加重复！"), Field::Name };
 
     // The opening balance is stored with the account, not moved onto it; the
     // journal line then reads it back as the balance after the opening.

@@ -14,10 +14,9 @@ struct WizardMemberInput {
     QDate birthday;
     QString remark;
 };
-enum class MemberField { Name };
 
 // Checks and inserts one member of the current book.
-std::optional<Refusal<MemberField>> saveWizardMember(const WizardMemberInput& input, TfrmDM& dm);
+Checked saveWizardMember(const WizardMemberInput& input, TfrmDM& dm);
 
 struct WizardAccountInput {
     QString type; // one of SAType
@@ -26,11 +25,10 @@ struct WizardAccountInput {
     QString amountText; // the opening balance as typed; may be negative
     QString remark;
 };
-enum class AccountField { Type, Member, Name, Amount };
 
 // Checks, then in one transaction inserts the account of the current book
 // with its opening balance and the "开户" journal line dated at start-up.
-std::optional<Refusal<AccountField>> saveWizardAccount(const WizardAccountInput& input, TfrmDM& dm);
+Checked saveWizardAccount(const WizardAccountInput& input, TfrmDM& dm);
 
 // "删除" of both steps; an account's "开户" line stays in the journal.
 enum class WizardTable { Family, Account };

@@ -36,16 +36,19 @@ void registerCollation(QSqlDatabase& db)
     if (sqlite3_create_collation_v2(sqlite, Database::kCollation, SQLITE_UTF8, collator, pinyinCompare,
                                     destroyCollator) != SQLITE_OK) {
         delete collator;
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite)));
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite)), SQLITE_ERROR);
     }
 }
 
-QString engineMessage(const QSqlError& error)
+DbError engineError(const QSqlError& error)
 {
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
-    return text;
+    // The driver reports the extended code; its low byte is the primary one.
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number);
+    return DbError(text, number ? (code & 0xff) : SQLITE_ERROR);
 }
 
 } // namespace
@@ -60,10 +63,10 @@ void Database::open(const QString& file)
     db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
-        const QString message = engineMessage(db.lastError());
+        const DbError error = engineError(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(kConnection);
-        throw DbError(message);
+        throw error;
     }
     registerCollation(db);
     // The engine enforces no links between tables; the windows check them.
@@ -74,6 +77,9 @@ void Database::open(const QString& file)
     // power cut: a household ledger values that over commit speed.
     exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
     exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    // Deleted rows (old password verifiers, removed records) are overwritten,
+    // whatever default the distribution's engine was built with.
+    exec(QStringLiteral("PRAGMA secure_delete = ON"));
     // Refuse a file that is not a database before anything else reads it.
     exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
 }
@@ -109,7 +115,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(engineMessage(query.lastError()));
+        throw engineError(query.lastError());
     for (const QVariant& value : values) {
         // A null QString would bind as NULL; the schema's text columns hold ''.
         if (value.typeId() == QMetaType::QString && value.toString().isNull())
@@ -118,7 +124,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
             query.addBindValue(value);
     }
     if (!query.exec())
-        throw DbError(engineMessage(query.lastError()));
+        throw engineError(query.lastError());
     return query;
 }
 
@@ -148,7 +154,7 @@ Transaction::Transaction()
     if (g_depth == 0) {
         QSqlDatabase db = Database::connection();
         if (!db.transaction())
-            throw DbError(engineMessage(db.lastError()));
+            throw engineError(db.lastError());
         m_outer = true;
     }
     ++g_depth;
@@ -170,9 +176,9 @@ void Transaction::commit()
         return;
     QSqlDatabase db = Database::connection();
     if (!db.commit()) {
-        const QString message = engineMessage(db.lastError());
+        const DbError error = engineError(db.lastError());
         db.rollback();
-        throw DbError(message);
+        throw error;
     }
 }
 

@@ -3,7 +3,7 @@
 // result as data (title, columns, rows, totals, page setup); this writes an
 // .xlsx with that layout and hands it to the desktop's spreadsheet program.
 // No window writes cells itself.
-#include "app/Seams.h"
+#include "store/Seams.h"
 
 #include <QDate>
 #include <QList>

@@ -7,8 +7,6 @@
 namespace zqb {
 namespace {
 
-TfrmDM* g_instance = nullptr;
-
 const QString kEnabled = QStringLiteral("启用");
 
 QString amountText(double value) { return QString::number(value, 'g', 15); }
@@ -43,20 +41,9 @@ TfrmDM::TfrmDM(BookState& state, Clock& clock, QObject* parent) : QObject(parent
 {
     for (auto& model : m_lookups)
         model = std::make_unique<QStringListModel>();
-    g_instance = this;
 }
 
-TfrmDM::~TfrmDM()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-TfrmDM& TfrmDM::instance()
-{
-    Q_ASSERT(g_instance);
-    return *g_instance;
-}
+TfrmDM::~TfrmDM() = default;
 
 void TfrmDM::AccountUp(double amount, const QString& account)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The data module: the shared operations every window calls by name. It owns
 // no widget; windows bind their boxes to its lookup models.
-#include "app/Seams.h"
+#include "store/Seams.h"
 #include "store/BookState.h"
 #include "store/Database.h"
 
@@ -29,9 +29,6 @@ class TfrmDM : public QObject {
 public:
     TfrmDM(BookState& state, Clock& clock, QObject* parent = nullptr);
     ~TfrmDM() override;
-
-    // The module of the run (the last one created).
-    static TfrmDM& instance();
 
     BookState& state() { return m_state; }
     Clock& clock() { return m_clock; }

@@ -114,16 +114,16 @@ TEST_F(NewBookTest, ChecksInOrder)
         const char* what;
         QString name, password, confirm;
         QString message;
-        NewBookField field;
+        Field field;
     };
     const std::vector<Case> cases {
         { "passwords differ before an empty name", QString(), QStringLiteral("a"), QStringLiteral("b"),
-            QStringLiteral("新密码与确认密码不一致！"), NewBookField::Password },
+            QStringLiteral("新密码与确认密码不一致！"), Field::Password },
         { "empty name", QString(), QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("账簿名称 不能为空！"),
-            NewBookField::Name },
+            Field::Name },
         { "blank name", QStringLiteral("  "), QString(), QString(), QStringLiteral("账簿名称 不能为空！"),
-            NewBookField::Name },
-        { "duplicate", kBook, QString(), QString(), QStringLiteral("账簿名称 重复，请重新录入！"), NewBookField::Name },
+            Field::Name },
+        { "duplicate", kBook, QString(), QString(), QStringLiteral("账簿名称 重复，请重新录入！"), Field::Name },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,7 +211,7 @@ TEST_F(CopyBookTest, MissingSourceIsRefusedBeforeAnythingIsWritten)
     const auto refusal = createCopiedBook(input, db.state.startDate);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->message, QStringLiteral("请选择 账簿名称！"));
-    EXPECT_EQ(refusal->field, NewBookField::CopySource);
+    EXPECT_EQ(refusal->field, Field::CopySource);
     EXPECT_EQ(refusal->group, static_cast<int>(CopyGroup::Out)); // first in table order
     EXPECT_TRUE(rowsOf(QStringLiteral("SBook"), QStringLiteral("BName"), fresh).isEmpty());
     EXPECT_EQ(count(QStringLiteral("SMRX")), 0);
@@ -280,7 +280,7 @@ class WizardTest : public NewBookTest {
 protected:
     void SetUp() override { ASSERT_FALSE(createBook(wizardInput(kBook), db.state)); }
 
-    std::optional<Refusal<AccountField>> account(const QString& type, const QString& member, const QString& name,
+    Checked account(const QString& type, const QString& member, const QString& name,
         const QString& amount, const QString& remark = QString())
     {
         return saveWizardAccount({ type, member, name, amount, remark }, *db.dm);
@@ -314,21 +314,21 @@ TEST_F(WizardTest, AccountChecksInOrder)
     struct Case {
         QString type, member, name, amount;
         QString message;
-        AccountField field;
+        Field field;
     };
     const QString cash = QStringLiteral("现金"), dad = QStringLiteral("爸爸");
     const std::vector<Case> cases {
-        { {}, {}, {}, {}, QStringLiteral("请选择 账户分类！"), AccountField::Type },
-        { cash, {}, {}, {}, QStringLiteral("请选择 家庭成员！"), AccountField::Member },
-        { cash, dad, QStringLiteral(" "), {}, QStringLiteral("账户名称不能为空！请重新录入！"), AccountField::Name },
+        { {}, {}, {}, {}, QStringLiteral("请选择 账户分类！"), Field::Type },
+        { cash, {}, {}, {}, QStringLiteral("请选择 家庭成员！"), Field::Member },
+        { cash, dad, QStringLiteral(" "), {}, QStringLiteral("账户名称不能为空！请重新录入！"), Field::Name },
         { cash, dad, QStringLiteral("我的现金"), {}, QStringLiteral("初始金额不能为空！请重新录入！"),
-            AccountField::Amount },
+            Field::Amount },
         { cash, dad, QStringLiteral("我的现金"), QStringLiteral("abc"), QStringLiteral("初始金额 必须是数字！"),
-            AccountField::Amount },
+            Field::Amount },
         { cash, dad, QStringLiteral("我的现金"), QStringLiteral("-"), QStringLiteral("初始金额 必须是数字！"),
-            AccountField::Amount },
+            Field::Amount },
         { cash, dad, QStringLiteral("我的现金"), QStringLiteral("5"), QStringLiteral("账户名称添加重复！"),
-            AccountField::Name },
+            Field::Name },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());

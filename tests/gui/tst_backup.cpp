@@ -156,7 +156,7 @@ void TstBackup::backupWritesTheFileAndCloses_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("message");
     QTest::newRow("existing folder") << "." << "数据备份成功！";
-    QTest::newRow("missing folder") << "no/such" << "数据备份失败！";
+    QTest::newRow("missing folder") << "no/such" << "!数据备份失败！";
 }
 
 void TstBackup::backupWritesTheFileAndCloses()
@@ -175,7 +175,9 @@ void TstBackup::backupWritesTheFileAndCloses()
     child<QCheckBox>(&dialog, "CheckAuto")->setChecked(true);
     click(&dialog, "ButBackup");
 
-    QCOMPARE(f.seams.messages, QStringList{kAppTitle + u'|' + message});
+    // A failure is a warning ("!"), a success an information box.
+    const QString box = message.startsWith(u'!') ? QStringLiteral("!") : QString();
+    QCOMPARE(f.seams.messages, QStringList{box + kAppTitle + u'|' + message.mid(box.size())});
     QVERIFY(!dialog.isVisible());
     QCOMPARE(theB(), kYes);
     const bool written = message == QStringLiteral("数据备份成功！");
@@ -212,7 +214,7 @@ void TstBackup::restoreAsksAndRefusesANonDatabase()
 
     f.seams.answers.enqueue(true);
     click(&dialog, "ButRecover");
-    QCOMPARE(f.seams.messages, (QStringList{question, question, kAppTitle + QStringLiteral("|数据恢复失败！")}));
+    QCOMPARE(f.seams.messages, (QStringList{question, question, u'!' + kAppTitle + QStringLiteral("|数据恢复失败！")}));
     QVERIFY(dialog.isVisible());
     QCOMPARE(f.hooks.refreshed, 0);
     QCOMPARE(f.db.state.bookName, QStringLiteral("现有"));

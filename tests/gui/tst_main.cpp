@@ -268,7 +268,7 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.path().toLocal8Bit());
         TRIGGER(f.main, "actCalculator");
-        QCOMPARE(f.seams.messages, QStringList { QStringLiteral("竹桥宝记账软件|没有找到计算器程序！") });
+        QCOMPARE(f.seams.messages, QStringList { QStringLiteral("!竹桥宝记账软件|没有找到计算器程序！") });
 
         const QString calculator = QDir(bin.path()).filePath(QStringLiteral("galculator"));
         QFile program(calculator);

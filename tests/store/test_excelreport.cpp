@@ -42,7 +42,7 @@ QT_END_NAMESPACE
 
 namespace {
 
-const QString kFailure = QStringLiteral("竹桥宝记账软件|无法创建Xls文件，请确认是否安装EXCEL");
+const QString kFailure = QStringLiteral("#竹桥宝记账软件|无法创建Xls文件，请确认是否安装EXCEL");
 
 // The first sheet of a workbook as orcus's xlsx importer hands it over:
 // cells, merges and widths recorded here, styles kept in an orcus document.

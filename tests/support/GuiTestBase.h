@@ -4,7 +4,7 @@
 // dialogs from a queued lambda.
 #include "ScriptedSeams.h"
 #include "TestDb.h"
-#include "app/AppContext.h"
+#include "store/ui/WindowContext.h"
 
 #include <QWidget>
 
@@ -12,13 +12,17 @@
 
 namespace zqb::test {
 
-class RecordingHooks final : public MainHooks {
+class RecordingHooks final : public MainFrame {
 public:
     int opened = 0, refreshed = 0, ended = 0, openBookAsked = 0;
     void bookOpened() override { ++opened; }
     void refreshOverview() override { ++refreshed; }
     void endProgram() override { ++ended; }
     void openBookDialog() override { ++openBookAsked; }
+    bool journal = true;
+    QList<JournalFilter> journals;
+    bool canOpenJournal() const override { return journal; }
+    void openJournal(const JournalFilter& filter) override { journals << filter; }
 };
 
 class GuiFixture {
@@ -27,7 +31,7 @@ public:
     TestDb db;
     ScriptedSeams seams;
     RecordingHooks hooks;
-    AppContext context;
+    WindowContext context;
 };
 
 // Calls fn with the next modal widget whose class is className (any class when

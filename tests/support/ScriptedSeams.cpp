@@ -17,8 +17,12 @@ Seams ScriptedSeams::seams(Clock* clock)
 }
 
 void ScriptedSeams::information(const QString& text, const QString& caption) { messages << caption + u'|' + text; }
-void ScriptedSeams::warning(const QString& text, const QString& caption) { messages << caption + u'|' + text; }
-void ScriptedSeams::error(const QString& text, const QString& caption) { messages << caption + u'|' + text; }
+void ScriptedSeams::warning(const QString& text, const QString& caption) { messages << u'!' + caption + u'|' + text; }
+void ScriptedSeams::error(const QString& text, const QString& caption, const QString& details)
+{
+    messages << u'#' + caption + u'|' + text;
+    errorDetails << details;
+}
 
 bool ScriptedSeams::question(const QString& text, const QString& caption)
 {

@@ -2,7 +2,7 @@
 // The test side of the seams: records every message and call, answers
 // questions and dialogs from queues. A test asserts the exact texts and checks
 // clean() at the end: no unexpected box, no answer left unused.
-#include "app/Seams.h"
+#include "store/Seams.h"
 
 #include <QMap>
 #include <QQueue>
@@ -14,8 +14,11 @@ class ScriptedSeams final : public Messages, public Files, public Shell, public 
 public:
     ScriptedSeams();
 
-    // Each shown message as "caption|text" (questions as "?caption|text").
+    // Each shown message as "caption|text"; a warning as "!caption|text", an
+    // error as "#caption|text" and a question as "?caption|text", so a test
+    // cannot mistake an engine error for a refusal.
     QStringList messages;
+    QStringList errorDetails;    // the details of each error box, in order
     QQueue<bool> answers;        // for question()
     QQueue<QString> fileAnswers; // for openFile/saveFile/folder; "" = cancel
     QStringList unexpected;      // boxes and dialogs nobody scripted
@@ -29,7 +32,7 @@ public:
 
     void information(const QString& text, const QString& caption) override;
     void warning(const QString& text, const QString& caption) override;
-    void error(const QString& text, const QString& caption) override;
+    void error(const QString& text, const QString& caption, const QString& details) override;
     bool question(const QString& text, const QString& caption) override;
 
     QString openFile(const QString& title, const QString& filter, const QString& dir) override;

@@ -1,6 +1,6 @@
 // The Account program: one instance per program folder, the data module with
 // the shared connection, and the main window.
-#include "app/AppContext.h"
+#include "store/ui/WindowContext.h"
 #include "app/InstanceLock.h"
 #include "app/ui/Icons.h"
 #include "app/ui/QtSeams.h"
@@ -82,7 +82,7 @@ int main(int argc, char* argv[])
 
     zqb::BookState state;
     state.programFolder = folder;
-    zqb::AppContext context;
+    zqb::WindowContext context;
     context.seams = desktop.seams();
     context.state = &state;
     context.install = zqb::InstallSettings::load(folder);

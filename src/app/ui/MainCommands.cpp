@@ -123,7 +123,7 @@ void homePage(TfrmMain& main)
 
 void upgrade(TfrmMain& main)
 {
-    const AppContext& context = main.context();
+    const WindowContext& context = main.context();
     const QString folder = context.state->programFolder;
     const QString updater = QDir(folder).filePath(updaterFileName());
     if (QFileInfo(updater).isFile()) {

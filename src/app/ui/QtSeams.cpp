@@ -29,10 +29,21 @@ QWidget* owner()
     return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
 }
 
-void showBox(QMessageBox::Icon icon, const QString& text, const QString& caption)
+// A short text would make the box narrower than its caption, which the
+// window manager then cuts ("竹桥…件"): the text is padded to the caption's width.
+void fitCaption(QMessageBox& box, const QString& caption)
+{
+    const int captionWidth = box.fontMetrics().horizontalAdvance(caption) + 160;
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(captionWidth - 120));
+}
+
+void showBox(QMessageBox::Icon icon, const QString& text, const QString& caption, const QString& details = {})
 {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, owner());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    if (!details.isEmpty())
+        box.setDetailedText(details);
+    fitCaption(box, caption);
     box.exec();
 }
 
@@ -95,9 +106,9 @@ void QtSeams::warning(const QString& text, const QString& caption)
 {
     showBox(QMessageBox::Warning, text, caption);
 }
-void QtSeams::error(const QString& text, const QString& caption)
+void QtSeams::error(const QString& text, const QString& caption, const QString& details)
 {
-    showBox(QMessageBox::Critical, text, caption);
+    showBox(QMessageBox::Critical, text, caption, details);
 }
 
 bool QtSeams::question(const QString& text, const QString& caption)
@@ -107,6 +118,7 @@ bool QtSeams::question(const QString& text, const QString& caption)
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    fitCaption(box, caption);
     return box.exec() == QMessageBox::Yes;
 }
 

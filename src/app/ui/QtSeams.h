@@ -1,7 +1,7 @@
 #pragma once
 // The seams as the desktop provides them: message boxes, file dialogs, the
 // browser and detached programs, the media player and the credential store.
-#include "app/Seams.h"
+#include "store/Seams.h"
 
 #include <memory>
 
@@ -20,7 +20,7 @@ public:
 
     void information(const QString& text, const QString& caption) override;
     void warning(const QString& text, const QString& caption) override;
-    void error(const QString& text, const QString& caption) override;
+    void error(const QString& text, const QString& caption, const QString& details) override;
     bool question(const QString& text, const QString& caption) override;
 
     QString openFile(const QString& title, const QString& filter, const QString& dir) override;

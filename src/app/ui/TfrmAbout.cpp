@@ -10,7 +10,7 @@
 
 namespace zqb {
 
-TfrmAbout::TfrmAbout(const AppContext& context, QWidget* parent)
+TfrmAbout::TfrmAbout(const WindowContext& context, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/AppContext.h"
+#include "store/ui/WindowContext.h"
 
 #include <QDialog>
 
@@ -9,10 +9,10 @@ namespace zqb {
 class TfrmAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmAbout(const AppContext& context, QWidget* parent = nullptr);
+    explicit TfrmAbout(const WindowContext& context, QWidget* parent = nullptr);
 
 private:
-    AppContext m_context;
+    WindowContext m_context;
 };
 
 } // namespace zqb

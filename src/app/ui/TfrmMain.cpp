@@ -32,7 +32,7 @@
 
 namespace zqb {
 
-TfrmMain::TfrmMain(const AppContext& context, QWidget* parent)
+TfrmMain::TfrmMain(const WindowContext& context, QWidget* parent)
     : QMainWindow(parent)
     , m_context(context)
     , m_quit([] { QCoreApplication::exit(0); })
@@ -410,5 +410,14 @@ void TfrmMain::openBookDialog()
 {
     runCommand(QStringLiteral("actOpenBook"));
 }
+
+// The journal window comes with the reports; until then its callers' items
+// stay disabled.
+bool TfrmMain::canOpenJournal() const
+{
+    return false;
+}
+
+void TfrmMain::openJournal(const JournalFilter&) { }
 
 } // namespace zqb

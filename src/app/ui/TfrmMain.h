@@ -2,7 +2,7 @@
 // The main window: a multi-document frame with the book menus, the toolbar,
 // the overview panel behind the child windows and a status bar of three
 // panels. It leads into a book at start-up and asks before the program ends.
-#include "app/AppContext.h"
+#include "store/ui/WindowContext.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -23,10 +23,10 @@ namespace zqb {
 class OverviewPanel;
 struct Command;
 
-class TfrmMain : public QMainWindow, public MainHooks {
+class TfrmMain : public QMainWindow, public MainFrame {
     Q_OBJECT
 public:
-    explicit TfrmMain(const AppContext& context, QWidget* parent = nullptr);
+    explicit TfrmMain(const WindowContext& context, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // The creation steps up to the window's size; false when the program must
@@ -34,7 +34,7 @@ public:
     bool FormCreate();
     bool ended() const { return m_ending; }
 
-    const AppContext& context() const { return m_context; }
+    const WindowContext& context() const { return m_context; }
     BookState& state() const { return *m_context.state; }
 
     // Book menus, book items of the first menu and the toolbar on or off.
@@ -66,11 +66,13 @@ public:
     // What ending the program does; tests record it instead of quitting.
     void setQuit(std::function<void()> quit) { m_quit = std::move(quit); }
 
-    // MainHooks
+    // MainFrame
     void bookOpened() override;
     void refreshOverview() override;
     void endProgram() override;
     void openBookDialog() override;
+    bool canOpenJournal() const override;
+    void openJournal(const JournalFilter& filter) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,7 +87,7 @@ private:
     void updateCentral();
     void execute(const Command& command);
 
-    AppContext m_context;
+    WindowContext m_context;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
     QToolBar* m_toolBar = nullptr;

@@ -11,7 +11,7 @@
 
 namespace zqb {
 
-TfrmSBasc::TfrmSBasc(const AppContext& context, QWidget* parent)
+TfrmSBasc::TfrmSBasc(const WindowContext& context, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
 {

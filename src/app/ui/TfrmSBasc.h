@@ -1,5 +1,5 @@
 #pragma once
-#include "app/AppContext.h"
+#include "store/ui/WindowContext.h"
 
 #include <QDialog>
 
@@ -11,7 +11,7 @@ namespace zqb {
 class TfrmSBasc : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmSBasc(const AppContext& context, QWidget* parent = nullptr);
+    explicit TfrmSBasc(const WindowContext& context, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -20,7 +20,7 @@ private:
     void FormShow();
     void ButSaveClick();
 
-    AppContext m_context;
+    WindowContext m_context;
     QRadioButton* m_computer = nullptr;
     QRadioButton* m_stick = nullptr;
 };

@@ -61,9 +61,9 @@ void BookInfoGroup::setName(const QString& name)
     m_name->setText(name);
 }
 
-QWidget* BookInfoGroup::fieldFor(NewBookField field) const
+QWidget* BookInfoGroup::fieldFor(Field field) const
 {
-    return field == NewBookField::Password ? static_cast<QWidget*>(m_password) : m_name;
+    return field == Field::Password ? static_cast<QWidget*>(m_password) : m_name;
 }
 
 } // namespace zqb

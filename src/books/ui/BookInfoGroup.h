@@ -18,7 +18,7 @@ public:
     NewBookInput input() const;
     void setName(const QString& name);
     // The box a refusal of the create-book checks points at.
-    QWidget* fieldFor(NewBookField field) const;
+    QWidget* fieldFor(Field field) const;
 
     QLineEdit* name() const { return m_name; }
 

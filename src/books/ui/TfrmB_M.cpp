@@ -14,7 +14,7 @@
 
 namespace zqb {
 
-TfrmB_M::TfrmB_M(const AppContext& context, const QString& oldName, QWidget* parent)
+TfrmB_M::TfrmB_M(const WindowContext& context, const QString& oldName, QWidget* parent)
     : QDialog(parent), m_context(context), m_oldName(oldName)
 {
     setObjectName(QStringLiteral("frmB_M"));
@@ -60,7 +60,7 @@ void TfrmB_M::ButSaveClick()
         return;
     }
     if (result != RenameCheck::Done) {
-        m_context.seams.messages->warning(renameMessage(result));
+        m_context.seams.messages->information(renameMessage(result));
         m_name->setFocus();
         return;
     }

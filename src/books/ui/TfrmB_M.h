@@ -1,5 +1,5 @@
 #pragma once
-#include "app/AppContext.h"
+#include "store/ui/WindowContext.h"
 
 #include <QDialog>
 
@@ -11,13 +11,13 @@ namespace zqb {
 class TfrmB_M : public QDialog {
     Q_OBJECT
 public:
-    TfrmB_M(const AppContext& context, const QString& oldName, QWidget* parent = nullptr);
+    TfrmB_M(const WindowContext& context, const QString& oldName, QWidget* parent = nullptr);
     QString newName() const;
 
 private:
     void ButSaveClick();
 
-    AppContext m_context;
+    WindowContext m_context;
     QString m_oldName;
     QLineEdit* m_name;
 };

@@ -25,7 +25,7 @@ constexpr int kNameColumn = 0;
 
 } // namespace
 
-TfrmB_Manage::TfrmB_Manage(const AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
+TfrmB_Manage::TfrmB_Manage(const WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmB_Manage"));
     setWindowTitle(QStringLiteral("账簿管理"));
@@ -137,7 +137,7 @@ void TfrmB_Manage::ButDelClick()
         return;
     Messages& messages = *m_context.seams.messages;
     if (book == m_context.state->bookName) {
-        messages.warning(deleteMessage(DeleteCheck::CurrentBook));
+        messages.information(deleteMessage(DeleteCheck::CurrentBook));
         return;
     }
     if (!messages.question(QStringLiteral("确认要删除吗？该删除将将删除该账簿所有记账数据！"), QStringLiteral("删除")))

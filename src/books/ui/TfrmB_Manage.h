@@ -1,5 +1,5 @@
 #pragma once
-#include "app/AppContext.h"
+#include "store/ui/WindowContext.h"
 
 #include <QWidget>
 
@@ -15,7 +15,7 @@ namespace zqb {
 class TfrmB_Manage : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmB_Manage(const AppContext& context, QWidget* parent = nullptr);
+    explicit TfrmB_Manage(const WindowContext& context, QWidget* parent = nullptr);
 
     // Reloads the grid and selects the book of that name (else the first).
     void myRef(const QString& select = {});
@@ -27,7 +27,7 @@ private:
     void ButExitClick();
     void MenuModifyClick();
 
-    AppContext m_context;
+    WindowContext m_context;
     QStandardItemModel* m_model;
     QTableView* m_grid;
     QAction* m_modify;

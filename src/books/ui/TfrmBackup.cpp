@@ -16,7 +16,7 @@
 
 namespace zqb {
 
-TfrmBackup::TfrmBackup(const AppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+TfrmBackup::TfrmBackup(const WindowContext& context, QWidget* parent) : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmBackup"));
     setWindowTitle(QStringLiteral("数据备份"));
@@ -72,7 +72,7 @@ void TfrmBackup::ButPathClick()
 void TfrmBackup::ButBackupClick()
 {
     if (m_path->text().isEmpty()) {
-        m_context.seams.messages->warning(QStringLiteral("路径不能为空！"));
+        m_context.seams.messages->information(QStringLiteral("路径不能为空！"));
         m_path->setFocus();
         return;
     }

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/AppContext.h"
+#include "store/ui/WindowContext.h"
 
 #include <QDialog>
 
@@ -13,7 +13,7 @@ namespace zqb {
 class TfrmBackup : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmBackup(const AppContext& context, QWidget* parent = nullptr);
+    explicit TfrmBackup(const WindowContext& context, QWidget* parent = nullptr);
 
     void done(int result) override;
 
@@ -21,7 +21,7 @@ private:
     void ButPathClick();
     void ButBackupClick();
 
-    AppContext m_context;
+    WindowContext m_context;
     QLineEdit* m_path;
     QCheckBox* m_auto;
 };

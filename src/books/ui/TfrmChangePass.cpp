@@ -15,7 +15,7 @@
 
 namespace zqb {
 
-TfrmChangePass::TfrmChangePass(const AppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+TfrmChangePass::TfrmChangePass(const WindowContext& context, QWidget* parent) : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmChangePass"));
     setWindowTitle(QStringLiteral("修改密码"));
@@ -66,11 +66,11 @@ void TfrmChangePass::ButSaveClick()
     }
     switch (result) {
     case PasswordChange::WrongOld:
-        m_context.seams.messages->warning(passwordMessage(result));
+        m_context.seams.messages->information(passwordMessage(result));
         m_old->setFocus();
         return;
     case PasswordChange::Mismatch:
-        m_context.seams.messages->warning(passwordMessage(result));
+        m_context.seams.messages->information(passwordMessage(result));
         m_confirm->setFocus();
         return;
     case PasswordChange::Done:

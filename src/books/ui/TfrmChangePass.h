@@ -1,5 +1,5 @@
 #pragma once
-#include "app/AppContext.h"
+#include "store/ui/WindowContext.h"
 
 #include <QDialog>
 
@@ -11,12 +11,12 @@ class PasswordEdit;
 class TfrmChangePass : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmChangePass(const AppContext& context, QWidget* parent = nullptr);
+    explicit TfrmChangePass(const WindowContext& context, QWidget* parent = nullptr);
 
 private:
     void ButSaveClick();
 
-    AppContext m_context;
+    WindowContext m_context;
     PasswordEdit* m_old;
     PasswordEdit* m_new;
     PasswordEdit* m_confirm;

@@ -1,5 +1,7 @@
 #include "books/ui/TfrmNewA.h"
 
+#include "store/ui/RunAction.h"
+
 #include "books/ui/TfrmOpenBook.h"
 #include "store/Formats.h"
 #include "store/ui/LookupCombo.h"
@@ -64,7 +66,7 @@ QLabel* note(const QString& text, QWidget* parent)
 
 } // namespace
 
-TfrmNewA::TfrmNewA(const AppContext& context, QWidget* parent)
+TfrmNewA::TfrmNewA(const WindowContext& context, QWidget* parent)
     : WizardStep(context, accountTexts(), parent)
 {
     setObjectName(QStringLiteral("frmNewA"));
@@ -135,22 +137,8 @@ bool TfrmNewA::saveRow()
     const WizardAccountInput input { m_type->text(), m_member->text(), m_name->text(), m_amount->text(),
         m_remark->text() };
     if (auto refusal = saveWizardAccount(input, *m_context.dm)) {
-        QWidget* field = m_name;
-        switch (refusal->field) {
-        case AccountField::Type:
-            field = m_type;
-            break;
-        case AccountField::Member:
-            field = m_member;
-            break;
-        case AccountField::Name:
-            field = m_name;
-            break;
-        case AccountField::Amount:
-            field = m_amount;
-            break;
-        }
-        refuse(refusal->message, field);
+        showRefusal(*m_context.seams.messages, *refusal,
+            { { Field::Type, m_type }, { Field::Member, m_member }, { Field::Name, m_name }, { Field::Amount, m_amount } });
         return false;
     }
     return true;

@@ -11,7 +11,7 @@ class LookupCombo;
 class TfrmNewA : public WizardStep {
     Q_OBJECT
 public:
-    TfrmNewA(const AppContext& context, QWidget* parent = nullptr);
+    TfrmNewA(const WindowContext& context, QWidget* parent = nullptr);
 
 protected:
     void showRow(int row) override;

@@ -15,7 +15,7 @@
 
 namespace zqb {
 
-TfrmNewBook::TfrmNewBook(const AppContext& context, QWidget* parent)
+TfrmNewBook::TfrmNewBook(const WindowContext& context, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/AppContext.h"
+#include "store/ui/WindowContext.h"
 
 #include <QDialog>
 
@@ -16,12 +16,12 @@ class BookInfoGroup;
 class TfrmNewBook : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmNewBook(const AppContext& context, QWidget* parent = nullptr);
+    explicit TfrmNewBook(const WindowContext& context, QWidget* parent = nullptr);
 
 private:
     void ButNextClick();
 
-    AppContext m_context;
+    WindowContext m_context;
     QLabel* m_count;
     BookInfoGroup* m_info;
     QCheckBox* m_defaultIn;

@@ -35,7 +35,7 @@ constexpr std::array<GroupText, kCopyGroupCount> kGroupTexts { {
 
 } // namespace
 
-TfrmNewBook1::TfrmNewBook1(const AppContext& context, int bookCount, const QString& proposedName, QWidget* parent)
+TfrmNewBook1::TfrmNewBook1(const WindowContext& context, int bookCount, const QString& proposedName, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
 {
@@ -118,7 +118,7 @@ void TfrmNewBook1::ButSaveClick()
     try {
         if (auto refusal = createCopiedBook(input, m_context.state->startDate)) {
             m_context.seams.messages->information(refusal->message);
-            if (refusal->field == NewBookField::CopySource)
+            if (refusal->field == Field::CopySource)
                 m_groups[static_cast<size_t>(refusal->group)].book->setFocus();
             else
                 m_info->fieldFor(refusal->field)->setFocus();

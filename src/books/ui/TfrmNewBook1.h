@@ -1,5 +1,5 @@
 #pragma once
-#include "app/AppContext.h"
+#include "store/ui/WindowContext.h"
 #include "books/NewBook.h"
 
 #include <QDialog>
@@ -19,7 +19,7 @@ class TfrmNewBook1 : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmNewBook1(
-        const AppContext& context, int bookCount, const QString& proposedName, QWidget* parent = nullptr);
+        const WindowContext& context, int bookCount, const QString& proposedName, QWidget* parent = nullptr);
 
 private:
     struct ListGroup {
@@ -30,7 +30,7 @@ private:
     };
     void ButSaveClick();
 
-    AppContext m_context;
+    WindowContext m_context;
     BookInfoGroup* m_info;
     std::array<ListGroup, kCopyGroupCount> m_groups;
 };

@@ -35,7 +35,7 @@ WizardStepTexts memberTexts()
 
 } // namespace
 
-TfrmNewF::TfrmNewF(const AppContext& context, QWidget* parent)
+TfrmNewF::TfrmNewF(const WindowContext& context, QWidget* parent)
     : WizardStep(context, memberTexts(), parent)
 {
     setObjectName(QStringLiteral("frmNewF"));

@@ -11,7 +11,7 @@ namespace zqb {
 class TfrmNewF : public WizardStep {
     Q_OBJECT
 public:
-    TfrmNewF(const AppContext& context, QWidget* parent = nullptr);
+    TfrmNewF(const WindowContext& context, QWidget* parent = nullptr);
 
 protected:
     void showRow(int row) override;

@@ -64,7 +64,7 @@ QString decodePage(const QByteArray& body, const QString& contentType)
 
 } // namespace
 
-TfrmOpenBook::TfrmOpenBook(const AppContext& context, QWidget* parent)
+TfrmOpenBook::TfrmOpenBook(const WindowContext& context, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
 {

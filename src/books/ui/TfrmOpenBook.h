@@ -1,5 +1,5 @@
 #pragma once
-#include "app/AppContext.h"
+#include "store/ui/WindowContext.h"
 
 #include <QDialog>
 
@@ -16,7 +16,7 @@ class PasswordEdit;
 class TfrmOpenBook : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmOpenBook(const AppContext& context, QWidget* parent = nullptr);
+    explicit TfrmOpenBook(const WindowContext& context, QWidget* parent = nullptr);
     // The book just created: shown picked in place of the remembered one.
     void preselect(const QString& book) { m_preselect = book; }
 
@@ -31,7 +31,7 @@ private:
     void ButOpenClick();
     void loadBanner();
 
-    AppContext m_context;
+    WindowContext m_context;
     bool m_shown = false;
     QString m_preselect;
     QTextBrowser* m_banner;

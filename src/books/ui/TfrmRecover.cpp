@@ -15,7 +15,7 @@
 
 namespace zqb {
 
-TfrmRecover::TfrmRecover(const AppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+TfrmRecover::TfrmRecover(const WindowContext& context, QWidget* parent) : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmRecover"));
     setWindowTitle(QStringLiteral("数据恢复"));
@@ -70,7 +70,7 @@ void TfrmRecover::ButRecoverClick()
 {
     Messages& messages = *m_context.seams.messages;
     if (m_path->text().isEmpty()) {
-        messages.warning(QStringLiteral("请选择备份文件"));
+        messages.information(QStringLiteral("请选择备份文件"));
         return;
     }
     if (!messages.question(QStringLiteral("确认要恢复数据吗?"), QStringLiteral("恢复数据")))

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/AppContext.h"
+#include "store/ui/WindowContext.h"
 
 #include <QDialog>
 
@@ -11,7 +11,7 @@ namespace zqb {
 class TfrmRecover : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmRecover(const AppContext& context, QWidget* parent = nullptr);
+    explicit TfrmRecover(const WindowContext& context, QWidget* parent = nullptr);
 
 private:
     void ButPathClick();
@@ -19,7 +19,7 @@ private:
     // Lookups and overview follow the restored file; a book it lacks is closed.
     void myAfterRestore();
 
-    AppContext m_context;
+    WindowContext m_context;
     QLineEdit* m_path;
 };
 

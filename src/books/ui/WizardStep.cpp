@@ -15,7 +15,7 @@
 
 namespace zqb {
 
-WizardStep::WizardStep(const AppContext& context, WizardStepTexts texts, QWidget* parent)
+WizardStep::WizardStep(const WindowContext& context, WizardStepTexts texts, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
     , m_texts(std::move(texts))

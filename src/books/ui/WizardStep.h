@@ -2,7 +2,7 @@
 // The button scheme shared by the wizard's member and account steps: a list
 // of the book's rows, an edit group for one new row, 新增/保存/取消/删除 and
 // a finishing button that leads to the next step.
-#include "app/AppContext.h"
+#include "store/ui/WindowContext.h"
 #include "books/Wizard.h"
 #include "store/TfrmDM.h"
 
@@ -35,7 +35,7 @@ struct WizardStepTexts {
 class WizardStep : public QDialog {
     Q_OBJECT
 protected:
-    WizardStep(const AppContext& context, WizardStepTexts texts, QWidget* parent);
+    WizardStep(const WindowContext& context, WizardStepTexts texts, QWidget* parent);
 
     // Called at the end of the subclass constructor, once its fields exist.
     void start(QGroupBox* editGroup);
@@ -57,7 +57,7 @@ protected:
     // The box of a refusal; shows its message and focuses the field.
     void refuse(const QString& message, QWidget* field);
 
-    AppContext m_context;
+    WindowContext m_context;
 
 private:
     void ButNewClick();

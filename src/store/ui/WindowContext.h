@@ -1,18 +1,26 @@
 #pragma once
 // What every window is given: the seams, the data module with the open-book
 // state, and the few things it may ask of the main window.
-#include "app/Seams.h"
 #include "store/InstallSettings.h"
+#include "store/Seams.h"
 
 namespace zqb {
 
 class TfrmDM;
 struct BookState;
 
-// The main window as the other windows see it.
-class MainHooks {
+// The money-flow journal opened on one member or one account.
+struct JournalFilter {
+    QString member;
+    QString account;
+};
+
+// The main window as the other windows see it. Declared here and implemented
+// by the main window, so a window opens one of a higher subsystem without
+// including it.
+class MainFrame {
 public:
-    virtual ~MainHooks() = default;
+    virtual ~MainFrame() = default;
     // After a successful login: caption = book name, book menus on (myShow),
     // overview recomputed (mySum).
     virtual void bookOpened() = 0;
@@ -22,13 +30,17 @@ public:
     virtual void endProgram() = 0;
     // Show the open-book dialog (e.g. after a restore lost the current book).
     virtual void openBookDialog() = 0;
+    // The journal window on one member or account; false while the program
+    // has no journal window, and the callers' items stay disabled.
+    virtual bool canOpenJournal() const = 0;
+    virtual void openJournal(const JournalFilter& filter) = 0;
 };
 
-struct AppContext {
+struct WindowContext {
     Seams seams;
     TfrmDM* dm = nullptr;
     BookState* state = nullptr;
-    MainHooks* main = nullptr;
+    MainFrame* main = nullptr;
     InstallSettings install;
 };
 

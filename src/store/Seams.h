@@ -17,7 +17,8 @@ public:
     virtual ~Messages() = default;
     virtual void information(const QString& text, const QString& caption = kAppTitle) = 0;
     virtual void warning(const QString& text, const QString& caption = kAppTitle) = 0;
-    virtual void error(const QString& text, const QString& caption = kAppTitle) = 0;
+    // details: what a reader of the box may open for more (the engine's text).
+    virtual void error(const QString& text, const QString& caption = kAppTitle, const QString& details = {}) = 0;
     // Yes/No with No as the default button; true for Yes.
     virtual bool question(const QString& text, const QString& caption) = 0;
 };

@@ -6,6 +6,10 @@ ZQB_PACKAGES=(
   qt6-charts-dev qt6-multimedia-dev qt6-l10n-tools qt6-translations-l10n
   libsqlite3-dev libxlsxwriter-dev liborcus-dev libixion-dev libfreexl-dev libzip-dev
   libsodium-dev qtkeychain-qt6-dev
+  # Qt Multimedia plays Music/1.mp3 through GStreamer here: playback and
+  # conversion (base), the MP3 decoder and automatic sink (good), and the
+  # sound servers' sinks.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio gstreamer1.0-alsa
   googletest libgtest-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth dbus gnome-keyring
 )

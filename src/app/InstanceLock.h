@@ -1,24 +1,39 @@
 #pragma once
-// Only one Account runs on a program folder: a lock file there, held for the
-// whole run. A lock left behind by a crashed run is taken over.
-#include <QLockFile>
+// Only one Account runs on a program folder. The guard is a lock the
+// operating system holds on an open file in the folder for the whole run and
+// drops with the process, however it ends; what the file contains is never
+// read, so a file left by a crash, by another computer (a folder on a USB
+// stick) or damaged blocks nothing.
 #include <QString>
-
-#include <memory>
 
 namespace zqb {
 
 class InstanceLock {
 public:
+    enum class Result {
+        Acquired,
+        Held, // another live run has the folder
+        FolderNotWritable, // the lock file cannot be made or opened here
+    };
+
     explicit InstanceLock(const QString& programFolder, const QString& name = QStringLiteral("Account"));
-    // False when another live process holds the lock.
-    bool tryLock();
-    bool isLocked() const { return m_lock.isLocked(); }
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    Result tryLock();
+    // Releases the lock and removes the file; also done on destruction.
+    void unlock();
+    bool isLocked() const;
     QString fileName() const { return m_file; }
 
 private:
     QString m_file;
-    QLockFile m_lock;
+#ifdef Q_OS_WIN
+    void* m_handle = nullptr;
+#else
+    int m_fd = -1;
+#endif
 };
 
 } // namespace zqb

@@ -2,18 +2,62 @@
 
 #include "store/Database.h"
 
+#include "schema_text.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace zqb {
 namespace {
+
+// Far above any household's row count and far below the engine's limit: a
+// restored file can never leave a table unable to take its next row.
+constexpr sqlite3_int64 kLargestId = sqlite3_int64(1) << 40;
+
+// One prepared statement, finalized with its scope; null when it did not
+// prepare.
+class Statement {
+public:
+    Statement(sqlite3* db, const QByteArray& sql)
+    {
+        if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &m_statement, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(m_statement);
+            m_statement = nullptr;
+        }
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(m_statement); }
+
+    explicit operator bool() const { return m_statement != nullptr; }
+    sqlite3_stmt* get() const { return m_statement; }
+    int step() const { return sqlite3_step(m_statement); }
+    void bind(int index, const QString& text) const
+    {
+        const QByteArray bytes = text.toUtf8();
+        sqlite3_bind_text(m_statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    QString text(int column) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column)),
+                                 sqlite3_column_bytes(m_statement, column));
+    }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+};
 
 // A raw engine handle of its own, apart from the shared connection.
 class Handle {
@@ -36,6 +80,23 @@ public:
         close();
         return false;
     }
+    // A file from outside: its schema may hold anything. Nothing stored in it
+    // (triggers, views, functions in its schema) runs, and nothing can turn
+    // that back on.
+    bool openUntrusted(const QString& file)
+    {
+        if (!open(file, SQLITE_OPEN_READONLY))
+            return false;
+        int ignored = 0;
+        const bool locked = sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, &ignored) == SQLITE_OK &&
+                            sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &ignored) == SQLITE_OK &&
+                            sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &ignored) == SQLITE_OK &&
+                            sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &ignored) == SQLITE_OK &&
+                            exec("PRAGMA trusted_schema = OFF") && exec("PRAGMA cell_size_check = ON");
+        if (!locked)
+            close();
+        return locked;
+    }
     bool close()
     {
         const bool ok = !m_db || sqlite3_close(m_db) == SQLITE_OK;
@@ -44,23 +105,21 @@ public:
     }
     sqlite3* get() const { return m_db; }
 
+    bool exec(const char* sql) const { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
     // First column of every row; nullopt when the statement fails (for a file
     // that is not a database, at the first statement).
     std::optional<QStringList> column(const char* sql, const QString& argument = {}) const
     {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(statement);
+        const Statement statement(m_db, sql);
+        if (!statement)
             return std::nullopt;
-        }
-        const QByteArray bytes = argument.toUtf8();
-        if (sqlite3_bind_parameter_count(statement) > 0)
-            sqlite3_bind_text(statement, 1, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        if (sqlite3_bind_parameter_count(statement.get()) > 0)
+            statement.bind(1, argument);
         QStringList values;
         int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-        sqlite3_finalize(statement);
+        while ((rc = statement.step()) == SQLITE_ROW)
+            values << statement.text(0);
         if (rc != SQLITE_DONE)
             return std::nullopt;
         return values;
@@ -69,6 +128,63 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
+
+// ---- The installation schema, as the program itself creates it ----
+
+enum class Kind { Id, Integer, Real, Text };
+
+struct SchemaColumn {
+    QString name;
+    Kind kind;
+};
+
+struct SchemaTable {
+    QString name;
+    std::vector<SchemaColumn> columns;
+    bool autoincrement = false;
+};
+
+QByteArray quoted(const QString& name)
+{
+    return '"' + name.toUtf8().replace('"', "\"\"") + '"';
+}
+
+std::vector<SchemaTable> readInstallationTables()
+{
+    Handle memory;
+    if (!memory.open(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) ||
+        !memory.exec(kSchemaText))
+        return {};
+    std::vector<SchemaTable> tables;
+    const Statement list(memory.get(), "SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
+    while (list && list.step() == SQLITE_ROW) {
+        SchemaTable table{list.text(0), {}, list.text(1).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)};
+        const Statement columns(memory.get(), "SELECT name, upper(type), pk FROM pragma_table_info(?)");
+        columns.bind(1, table.name);
+        while (columns && columns.step() == SQLITE_ROW) {
+            const QString type = columns.text(1);
+            Kind kind = Kind::Text;
+            if (sqlite3_column_int(columns.get(), 2) > 0 && type == QLatin1String("INTEGER"))
+                kind = Kind::Id;
+            else if (type == QLatin1String("INTEGER"))
+                kind = Kind::Integer;
+            else if (type == QLatin1String("REAL"))
+                kind = Kind::Real;
+            table.columns.push_back({columns.text(0), kind});
+        }
+        tables.push_back(std::move(table));
+    }
+    return tables;
+}
+
+const std::vector<SchemaTable>& installationTables()
+{
+    static const std::vector<SchemaTable> tables = readInstallationTables();
+    return tables;
+}
+
+// ---- Files ----
 
 std::filesystem::path fsPath(const QString& file) { return std::filesystem::path(file.toStdU16String()); }
 
@@ -83,6 +199,34 @@ bool sameFile(const QString& a, const QString& b)
 {
     const QFileInfo first(a), second(b);
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+// The temporaries below are named <file>.XXXXXX.part or <file>.XXXXXX.restore;
+// the engine adds its journals to those names.
+const QString kJournals = QStringLiteral("(-journal|-wal|-shm)?");
+
+void removeMatching(const QString& folder, const QRegularExpression& pattern)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (pattern.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+}
+
+void removeLeftoversIn(const QString& folder)
+{
+    static const QRegularExpression any(QStringLiteral("^.+\\.[A-Za-z0-9]{6}\\.(part|restore)") + kJournals +
+                                        QStringLiteral("\\z"));
+    removeMatching(folder, any);
+}
+
+// Only the temporaries of this one target: the folder may be the user's own.
+void removeLeftoversOf(const QString& target)
+{
+    const QFileInfo info(target);
+    removeMatching(info.absolutePath(),
+                   QRegularExpression(u'^' + QRegularExpression::escape(info.fileName()) +
+                                      QStringLiteral("\\.[A-Za-z0-9]{6}\\.part") + kJournals + QStringLiteral("\\z")));
 }
 
 // Page-by-page copy of source's committed state into the (empty) target.
@@ -114,7 +258,8 @@ public:
     ~TemporaryBeside()
     {
         if (!m_name.isEmpty() && !m_kept)
-            QFile::remove(m_name);
+            for (const char* sibling : {"", "-journal", "-wal", "-shm"})
+                QFile::remove(m_name + QLatin1String(sibling));
     }
     const QString& name() const { return m_name; }
     bool valid() const { return !m_name.isEmpty(); }
@@ -134,6 +279,7 @@ bool snapshotFile(const QString& source, const QString& target)
     Handle reader;
     if (!QFileInfo(source).isFile() || !reader.open(source, SQLITE_OPEN_READONLY))
         return false;
+    removeLeftoversOf(target);
     TemporaryBeside part(target, ".part");
     if (!part.valid() || !copyInto(reader.get(), part.name()))
         return false;
@@ -143,35 +289,169 @@ bool snapshotFile(const QString& source, const QString& target)
     return true;
 }
 
-// Checks an opened candidate: intact, and holding every table (with every
-// column) the program reads.
+// ---- The chosen file ----
+
+// An opened candidate: intact, and holding every table of the installation
+// schema as a plain table with every one of its columns.
 bool holdsSystemTables(const Handle& candidate)
 {
     const std::optional<QStringList> integrity = candidate.column("PRAGMA integrity_check");
     if (!integrity || *integrity != QStringList{QStringLiteral("ok")})
         return false;
-    const std::optional<QStringList> tables = candidate.column("SELECT name FROM sqlite_master WHERE type = 'table'");
-    if (!tables)
+    if (installationTables().empty())
         return false;
-    for (const QString& table : requiredTables()) {
-        if (!tables->contains(table))
+    for (const SchemaTable& table : installationTables()) {
+        // Not a view, a virtual table or a table without rowid of that name.
+        const std::optional<QStringList> kind = candidate.column(
+            "SELECT type || '/' || wr FROM pragma_table_list WHERE schema = 'main' AND name = ? COLLATE NOCASE",
+            table.name);
+        if (!kind || *kind != QStringList{QStringLiteral("table/0")})
             return false;
-        if (!Database::isOpen())
-            continue;
-        const std::optional<QStringList> columns = candidate.column("SELECT name FROM pragma_table_info(?)", table);
+        const std::optional<QStringList> columns =
+            candidate.column("SELECT name FROM pragma_table_xinfo(?)", table.name);
         if (!columns)
             return false;
-        QList<QStringList> live;
-        try {
-            live = Database::rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-        } catch (const DbError&) {
-            return false;
-        }
-        for (const QStringList& column : live)
-            if (!columns->contains(column.value(0)))
+        for (const SchemaColumn& column : table.columns)
+            if (!columns->contains(column.name, Qt::CaseInsensitive))
                 return false;
     }
     return true;
+}
+
+bool openCandidate(const QString& file, Handle& candidate)
+{
+    return QFileInfo(file).isFile() && candidate.openUntrusted(file) && holdsSystemTables(candidate);
+}
+
+// Binds one value of the chosen file where our schema wants kind; false for a
+// value that does not fit: NULL or a blob anywhere, an ID that is no integer
+// in 1..kLargestId, an integer column holding no whole number, an amount that
+// is no finite number, a text column holding no text.
+bool bindChecked(sqlite3_stmt* from, int column, sqlite3_stmt* into, Kind kind)
+{
+    const int type = sqlite3_column_type(from, column);
+    const int index = column + 1;
+    switch (kind) {
+    case Kind::Id: {
+        const sqlite3_int64 id = sqlite3_column_int64(from, column);
+        return type == SQLITE_INTEGER && id >= 1 && id <= kLargestId &&
+               sqlite3_bind_int64(into, index, id) == SQLITE_OK;
+    }
+    case Kind::Integer:
+        if (type == SQLITE_INTEGER)
+            return sqlite3_bind_int64(into, index, sqlite3_column_int64(from, column)) == SQLITE_OK;
+        if (type == SQLITE_FLOAT) {
+            // A whole number the engine kept as a real (a flag bound as 1.0).
+            const double value = sqlite3_column_double(from, column);
+            return std::isfinite(value) && value == std::trunc(value) && std::fabs(value) <= 9.0e15 &&
+                   sqlite3_bind_int64(into, index, static_cast<sqlite3_int64>(value)) == SQLITE_OK;
+        }
+        return false;
+    case Kind::Real:
+        if (type == SQLITE_INTEGER)
+            return sqlite3_bind_int64(into, index, sqlite3_column_int64(from, column)) == SQLITE_OK;
+        return type == SQLITE_FLOAT && std::isfinite(sqlite3_column_double(from, column)) &&
+               sqlite3_bind_double(into, index, sqlite3_column_double(from, column)) == SQLITE_OK;
+    case Kind::Text: {
+        if (type != SQLITE_TEXT)
+            return false;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(from, column));
+        return sqlite3_bind_text(into, index, text, sqlite3_column_bytes(from, column), SQLITE_TRANSIENT) ==
+               SQLITE_OK;
+    }
+    }
+    return false;
+}
+
+enum class Copy { Done, DoesNotFit, Failed };
+
+Copy copyTable(sqlite3* from, sqlite3* into, const SchemaTable& table)
+{
+    QByteArrayList names;
+    QByteArrayList marks;
+    for (const SchemaColumn& column : table.columns) {
+        names << quoted(column.name);
+        marks << "?";
+    }
+    // Rowid order: the order the rows were written in, whatever indexes the
+    // file brings (account types and remembered rows are shown in it).
+    const Statement select(from,
+                           "SELECT " + names.join(", ") + " FROM main." + quoted(table.name) + " ORDER BY rowid");
+    const Statement insert(into, "INSERT INTO main." + quoted(table.name) + " (" + names.join(", ") + ") VALUES (" +
+                                     marks.join(", ") + ')');
+    if (!select)
+        return Copy::DoesNotFit;
+    if (!insert)
+        return Copy::Failed;
+    const int count = static_cast<int>(table.columns.size());
+    int rc = SQLITE_ROW;
+    while ((rc = select.step()) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i)
+            if (!bindChecked(select.get(), i, insert.get(), table.columns[static_cast<size_t>(i)].kind))
+                return Copy::DoesNotFit;
+        const int stored = insert.step();
+        // A constraint of our schema (a repeated ID or book name) refuses the
+        // row; anything else is the engine failing on our own new file.
+        if (stored != SQLITE_DONE)
+            return (stored & 0xff) == SQLITE_CONSTRAINT ? Copy::DoesNotFit : Copy::Failed;
+        sqlite3_reset(insert.get());
+        sqlite3_clear_bindings(insert.get());
+    }
+    return rc == SQLITE_DONE ? Copy::Done : Copy::DoesNotFit;
+}
+
+// The next ID of each table follows its largest ID, or the largest ID the
+// journal points at in it, so a deleted row's ID is not handed out again.
+// The chosen file's own sequence values are never taken.
+bool setSequences(sqlite3* into)
+{
+    if (sqlite3_exec(into, "DELETE FROM sqlite_sequence", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    for (const SchemaTable& table : installationTables()) {
+        if (!table.autoincrement)
+            continue;
+        const Statement largest(into, "SELECT max(m) FROM (SELECT max(ID) AS m FROM main." + quoted(table.name) +
+                                          " UNION ALL SELECT max(theID) FROM main.UList WHERE theT = ?1 "
+                                          "AND theID BETWEEN 1 AND ?2)");
+        if (!largest)
+            return false;
+        largest.bind(1, table.name);
+        sqlite3_bind_int64(largest.get(), 2, kLargestId);
+        if (largest.step() != SQLITE_ROW)
+            return false;
+        if (sqlite3_column_type(largest.get(), 0) == SQLITE_NULL)
+            continue;
+        const Statement set(into, "INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)");
+        if (!set)
+            return false;
+        set.bind(1, table.name);
+        sqlite3_bind_int64(set.get(), 2, sqlite3_column_int64(largest.get(), 0));
+        if (set.step() != SQLITE_DONE)
+            return false;
+    }
+    return true;
+}
+
+// Builds target (an empty file) on the installation schema from the rows of
+// the candidate.
+Copy buildReplacement(const Handle& candidate, const QString& target)
+{
+    Handle out;
+    if (!out.open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) || !out.exec(kSchemaText) ||
+        !out.exec("PRAGMA secure_delete = ON") || !out.exec("BEGIN"))
+        return Copy::Failed;
+    // The installation rows (SBase, SAType) come from the file like the rest.
+    for (const SchemaTable& table : installationTables())
+        if (!out.exec(("DELETE FROM main." + quoted(table.name)).constData()))
+            return Copy::Failed;
+    for (const SchemaTable& table : installationTables()) {
+        const Copy copied = copyTable(candidate.get(), out.get(), table);
+        if (copied != Copy::Done)
+            return copied;
+    }
+    if (!setSequences(out.get()) || !out.exec("COMMIT") || !out.close())
+        return Copy::Failed;
+    return Copy::Done;
 }
 
 bool reopen(const QString& file)
@@ -184,22 +464,40 @@ bool reopen(const QString& file)
     }
 }
 
-bool openCandidate(const QString& file, Handle& candidate)
+// ---- What a restore keeps ----
+
+const QRegularExpression& keptPattern()
 {
-    return QFileInfo(file).isFile() && candidate.open(file, SQLITE_OPEN_READONLY) && holdsSystemTables(candidate);
+    static const QRegularExpression pattern(QStringLiteral("^before-restore-(\\d{8}-\\d{6})(?:-(\\d+))?\\.zqk\\z"));
+    return pattern;
+}
+
+QString newKeptFile(const QString& keptFolder, const QDateTime& now)
+{
+    const QDir folder(keptFolder);
+    const QString stem = QStringLiteral("before-restore-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem + QStringLiteral(".zqk");
+    // Two restores in one second keep two files.
+    for (int n = 2; folder.exists(name); ++n)
+        name = stem + u'-' + QString::number(n) + QStringLiteral(".zqk");
+    return folder.filePath(name);
+}
+
+void pruneKept(const QString& keptFolder)
+{
+    const QStringList kept = keptBeforeRestore(keptFolder);
+    for (qsizetype i = kKeptBeforeRestore; i < kept.size(); ++i)
+        QFile::remove(kept[i]);
 }
 
 } // namespace
 
 QStringList requiredTables()
 {
-    return {QStringLiteral("SBase"),   QStringLiteral("SAType"),  QStringLiteral("SBook"),   QStringLiteral("SMRB"),
-            QStringLiteral("SZTable"), QStringLiteral("SMRX"),    QStringLiteral("SFamily"), QStringLiteral("SAccount"),
-            QStringLiteral("InD"),     QStringLiteral("OutD"),    QStringLiteral("TD"),      QStringLiteral("PD"),
-            QStringLiteral("InTable"), QStringLiteral("OutTable"), QStringLiteral("ChangeT"), QStringLiteral("Borrow"),
-            QStringLiteral("BorrowR"), QStringLiteral("BList"),   QStringLiteral("Debt"),    QStringLiteral("DebtR"),
-            QStringLiteral("DList"),   QStringLiteral("TTable"),  QStringLiteral("TTableR"), QStringLiteral("TList"),
-            QStringLiteral("UList"),   QStringLiteral("UPlan"),   QStringLiteral("UWarn"),   QStringLiteral("UThing")};
+    QStringList names;
+    for (const SchemaTable& table : installationTables())
+        names << table.name;
+    return names;
 }
 
 bool snapshotDatabase(const QString& target)
@@ -214,6 +512,7 @@ bool autoBackupAtExit(const QString& programFolder, const QString& startDate)
     const QDir folder(programFolder);
     if (!folder.mkpath(QStringLiteral("Backup")))
         return false;
+    removeLeftoversIn(folder.filePath(QStringLiteral("Backup")));
     const QString source =
         Database::isOpen() ? Database::fileName() : folder.filePath(QStringLiteral("Data/db.zqk"));
     return snapshotFile(source, folder.filePath(QStringLiteral("Backup/") + startDate + QStringLiteral(".zqk")));
@@ -234,27 +533,68 @@ bool isSystemDatabase(const QString& file)
     return openCandidate(file, candidate);
 }
 
-QString keptAsideFile(const QString& databaseFile) { return databaseFile + QStringLiteral(".before-restore"); }
-
-RestoreOutcome restoreDatabase(const QString& backupFile, const QString& databaseFile)
+QStringList keptBeforeRestore(const QString& keptFolder)
 {
-    // 1. Only an intact database of this system comes in.
+    struct Kept {
+        QString stamp;
+        int n;
+        QString file;
+    };
+    std::vector<Kept> kept;
+    const QDir folder(keptFolder);
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = keptPattern().match(name);
+        if (match.hasMatch())
+            kept.push_back({match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt(),
+                            folder.filePath(name)});
+    }
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.n > b.n;
+    });
+    QStringList files;
+    for (const Kept& k : kept)
+        files << k.file;
+    return files;
+}
+
+void removeInterruptedLeftovers(const QString& programFolder)
+{
+    const QDir folder(programFolder);
+    removeLeftoversIn(folder.filePath(QStringLiteral("Data")));
+    removeLeftoversIn(folder.filePath(QStringLiteral("Backup")));
+}
+
+RestoreOutcome restoreDatabase(const QString& backupFile, const QString& databaseFile, const QString& keptFolder,
+                               const QDateTime& now)
+{
+    removeLeftoversIn(QFileInfo(databaseFile).absolutePath());
+    removeLeftoversIn(keptFolder);
+
+    // 1. Only an intact database of this system is read, and nothing stored
+    //    in it runs.
     Handle candidate;
     if (!openCandidate(backupFile, candidate))
         return RestoreOutcome::Refused;
 
-    // 2. Its copy is made beside the database file, so the swap is a rename
-    //    within one folder.
+    // 2. The replacement is built beside the database file from our schema
+    //    and the file's rows, so the swap is a rename within one folder.
     TemporaryBeside incoming(databaseFile, ".restore");
-    if (!incoming.valid() || !copyInto(candidate.get(), incoming.name()))
+    if (!incoming.valid())
         return RestoreOutcome::Failed;
+    const Copy built = buildReplacement(candidate, incoming.name());
     candidate.close();
+    if (built != Copy::Done)
+        return built == Copy::DoesNotFit ? RestoreOutcome::Refused : RestoreOutcome::Failed;
+    QFile::setPermissions(incoming.name(), QFileInfo(databaseFile).permissions());
 
-    // 3. The current state is kept aside, then the copy is swapped in: the
-    //    database file is whole at every moment.
-    const QString aside = keptAsideFile(databaseFile);
-    if (!snapshotFile(databaseFile, aside))
+    // 3. The current state is kept, dated, then the replacement is swapped
+    //    in: the database file is whole at every moment.
+    if (!QDir().mkpath(keptFolder))
         return RestoreOutcome::Failed;
+    const QString kept = newKeptFile(keptFolder, now);
+    if (!snapshotFile(databaseFile, kept))
+        return RestoreOutcome::Failed;
+    pruneKept(keptFolder);
     Database::close();
     if (!renameOver(incoming.name(), databaseFile)) {
         reopen(databaseFile);
@@ -266,8 +606,8 @@ RestoreOutcome restoreDatabase(const QString& backupFile, const QString& databas
     if (reopen(databaseFile))
         return RestoreOutcome::Restored;
     TemporaryBeside back(databaseFile, ".restore");
-    Handle kept;
-    if (back.valid() && kept.open(aside, SQLITE_OPEN_READONLY) && copyInto(kept.get(), back.name()) &&
+    Handle keptCopy;
+    if (back.valid() && keptCopy.open(kept, SQLITE_OPEN_READONLY) && copyInto(keptCopy.get(), back.name()) &&
         renameOver(back.name(), databaseFile))
         back.keep();
     reopen(databaseFile);

@@ -1,9 +1,11 @@
 #pragma once
 // Backups are consistent snapshots taken by SQLite itself, never a raw copy of
-// the file the program has open; a restore checks the chosen file first and
-// swaps it in atomically.
+// the file the program has open. A restore trusts nothing in the chosen file
+// but its rows: it builds a new database on the installation schema, copies
+// the rows of the known tables into it and swaps that in atomically.
 #include "store/BookState.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -26,18 +28,32 @@ bool autoBackupAtExit(const QString& programFolder, const QString& startDate);
 void saveAutoBackup(BookState& state, bool on);
 
 // Refused: the chosen file is no database of this system (missing, not
-// SQLite, damaged, tables missing); nothing was touched.
-// Failed: the swap or the reopen failed; the previous file is back in place.
+// SQLite, damaged, tables or columns missing, a row that does not fit the
+// installation schema); nothing was touched.
+// Failed: keeping the current file, the swap or the reopen failed; the
+// previous file is back in place.
 enum class RestoreOutcome { Restored, Refused, Failed };
 
 // Whether file is an intact database of this system, opened read-only.
 bool isSystemDatabase(const QString& file);
 
-// Replaces databaseFile (the file of the shared connection) with a copy of
-// backupFile and reopens the shared connection on it. The previous file is
-// kept beside it as <databaseFile>.before-restore.
-RestoreOutcome restoreDatabase(const QString& backupFile, const QString& databaseFile);
+// Replaces databaseFile (the file of the shared connection) with a database
+// built on the installation schema from the rows of backupFile, and reopens
+// the shared connection on it. The replaced state is kept in keptFolder as
+// before-restore-<now as yyyyMMdd-HHmmss>.zqk; the five newest such files
+// stay, older ones go. The new file gets the permissions of the old one.
+RestoreOutcome restoreDatabase(const QString& backupFile, const QString& databaseFile, const QString& keptFolder,
+                               const QDateTime& now);
 
-QString keptAsideFile(const QString& databaseFile);
+// How many replaced files a restore keeps.
+inline constexpr int kKeptBeforeRestore = 5;
+
+// The files kept by restores in keptFolder, newest first.
+QStringList keptBeforeRestore(const QString& keptFolder);
+
+// Removes the temporaries of interrupted backups and restores (*.part,
+// *.restore and their journals) from Data/ and Backup/ under the program
+// folder. Run at start-up; backups and restores also run it themselves.
+void removeInterruptedLeftovers(const QString& programFolder);
 
 } // namespace zqb

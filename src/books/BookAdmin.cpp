@@ -5,7 +5,6 @@
 #include "store/Database.h"
 
 namespace zqb {
-namespace {
 
 void moveRememberedPassword(Secrets* secrets, const QString& oldName, const QString& newName)
 {
@@ -18,8 +17,6 @@ void moveRememberedPassword(Secrets* secrets, const QString& oldName, const QStr
     if (secrets->set(rememberedPasswordKey(newName), *password))
         secrets->remove(rememberedPasswordKey(oldName));
 }
-
-} // namespace
 
 bool bookExists(const QString& book)
 {
@@ -37,8 +34,10 @@ QString renameMessage(RenameCheck check)
     return {};
 }
 
-RenameCheck renameBook(const QString& oldName, const QString& newName, Secrets* secrets)
+RenameCheck renameBook(const QString& oldName, const QString& typedName, Secrets* secrets)
 {
+    // Blanks around a name are no part of it, as at creation.
+    const QString newName = typedName.trimmed();
     if (newName.isEmpty())
         return RenameCheck::EmptyName;
     if (newName == oldName)
@@ -95,6 +94,10 @@ PasswordChange changePassword(const QString& book, const QString& oldPassword, c
         return PasswordChange::WrongOld;
     if (newPassword != confirmation)
         return PasswordChange::Mismatch;
+    // The box takes no more, so only a caller other than the window gets
+    // here; a longer password could never log in again, so it is not stored.
+    if (passwordTooLong(newPassword))
+        throw DbError(QStringLiteral("密码 长度不能大于20！"));
     const QString verifier = makeVerifier(newPassword);
     Transaction transaction;
     Database::exec(QStringLiteral("UPDATE SBook SET BPass = ? WHERE BName = ?"), {verifier, book});

@@ -25,11 +25,16 @@ inline constexpr std::array<const char*, 24> kDeleteTables = {
 
 bool bookExists(const QString& book);
 
+// A remembered password follows a renamed book (secrets may be null). Only
+// after the rename is committed: the store may keep its caller waiting.
+void moveRememberedPassword(Secrets* secrets, const QString& oldName, const QString& newName);
+
 enum class RenameCheck { Done, EmptyName, SameName, NameExists };
 QString renameMessage(RenameCheck check);
 
-// Validates in order (empty, unchanged, taken), then rewrites BName in every
-// table of kRenameTables in one transaction. A remembered password moves to
+// Trims blanks from the new name, validates in order (empty or only blanks,
+// unchanged, taken), then rewrites BName in every table of kRenameTables in
+// one transaction. A remembered password moves to
 // the new key (secrets may be null). Throws DbError; nothing is written then.
 RenameCheck renameBook(const QString& oldName, const QString& newName, Secrets* secrets);
 
@@ -45,7 +50,9 @@ QString passwordMessage(PasswordChange result);
 
 // Checks the old password against the book's stored value (a verifier, or an
 // older installation's clear text), then stores a verifier of the new one.
-// The remembered password is left as it is.
+// The remembered password is left as it is. A new password longer than 20
+// characters (which the window's box cannot take) throws DbError with the
+// login's length message; nothing is stored.
 PasswordChange changePassword(const QString& book, const QString& oldPassword, const QString& newPassword,
                               const QString& confirmation);
 

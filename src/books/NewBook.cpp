@@ -202,6 +202,8 @@ std::optional<NewBookRefusal> checkNewBook(const NewBookInput& input)
     // Two empty boxes are equal: a book may have an empty password.
     if (input.password != input.confirm)
         return NewBookRefusal { QStringLiteral("新密码与确认密码不一致！"), Field::Password };
+    if (passwordTooLong(input.password))
+        return NewBookRefusal { QStringLiteral("密码 长度不能大于20！"), Field::Password };
     const QString name = input.name.trimmed();
     if (name.isEmpty())
         return NewBookRefusal { QStringLiteral("账簿名称 不能为空！"), Field::Name };

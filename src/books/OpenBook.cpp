@@ -45,7 +45,7 @@ void mySaveMRB(const QString& book, bool remember)
     Database::exec(QStringLiteral("INSERT INTO SMRB (BName) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM SMRB)"), { book });
 }
 
-void mySaveMRX(const QString& book, const QString& password, bool remember, Secrets& secrets)
+void mySaveMRX(const QString& book)
 {
     // A missing row comes back with empty defaults and every switch off.
     Database::exec(QStringLiteral("INSERT INTO SMRX (BName, BPassKG, BPass, FName, AName, IName, OName, TName, PName, "
@@ -53,15 +53,24 @@ void mySaveMRX(const QString& book, const QString& password, bool remember, Secr
                                   "SELECT ?, 0, '', '', '', '', '', '', '', 0, 0, 0, 0, 0, 0, 0, 0 "
                                   "WHERE NOT EXISTS (SELECT 1 FROM SMRX WHERE BName = ?)"),
         { book, book });
-    const QString key = rememberedPasswordKey(book);
-    bool kept = false;
-    if (remember)
-        kept = secrets.set(key, password);
-    else
+    // An older installation's clear text in BPass is erased here; a typed
+    // password goes to the store, after the commit.
+    Database::exec(QStringLiteral("UPDATE SMRX SET BPassKG = 0, BPass = '' WHERE BName = ?"), { book });
+}
+
+bool storePassword(const LoginInput& input, Secrets& secrets)
+{
+    const QString key = rememberedPasswordKey(input.book);
+    if (!input.rememberPassword) {
         secrets.remove(key);
-    // The table never keeps a password: an older installation's clear text
-    // in BPass is erased here, the typed one went to the store.
-    Database::exec(QStringLiteral("UPDATE SMRX SET BPassKG = ?, BPass = '' WHERE BName = ?"), { kept ? 1 : 0, book });
+        return true;
+    }
+    if (!secrets.set(key, input.password))
+        return false;
+    Transaction transaction;
+    Database::exec(QStringLiteral("UPDATE SMRX SET BPassKG = 1 WHERE BName = ?"), { input.book });
+    transaction.commit();
+    return true;
 }
 
 void loadBookState(const QString& book, BookState& state)
@@ -100,12 +109,12 @@ void loadBookState(const QString& book, BookState& state)
     state.TX_T = flag(13);
 }
 
-LoginOutcome login(const LoginInput& input, BookState& state, Secrets& secrets)
+LoginOutcome login(const LoginInput& input, BookState& state)
 {
     if (input.book.isEmpty())
         return { LoginResult::NoBook, QStringLiteral("请选择 账簿！如果没有账簿，请退出后新建账簿。"),
             LoginField::Book };
-    if (input.password.size() > kMaxPasswordLength)
+    if (passwordTooLong(input.password))
         return { LoginResult::TooLong, QStringLiteral("密码 长度不能大于20！"), LoginField::Password };
 
     const QVariant stored = Database::scalar(QStringLiteral("SELECT BPass FROM SBook WHERE BName = ?"), { input.book });
@@ -123,7 +132,7 @@ LoginOutcome login(const LoginInput& input, BookState& state, Secrets& secrets)
             Database::exec(QStringLiteral("UPDATE SBook SET BPass = ? WHERE BName = ?"),
                 { makeVerifier(input.password), input.book });
         mySaveMRB(input.book, input.rememberBook);
-        mySaveMRX(input.book, input.password, input.rememberPassword, secrets);
+        mySaveMRX(input.book);
         loadBookState(input.book, opened);
         transaction.commit();
     }

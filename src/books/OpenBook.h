@@ -43,18 +43,27 @@ struct LoginOutcome {
     bool opened() const { return result == LoginResult::Opened; }
 };
 
-// The whole "打开" action. A wrong password forgets the current book. On
-// success one transaction replaces an older clear-text password by a
-// verifier, remembers or forgets the book and the password, and the book's
-// values are loaded into the state. Throws DbError (state then unchanged).
-LoginOutcome login(const LoginInput& input, BookState& state, Secrets& secrets);
+// The "打开" action up to the remembered password. A wrong password forgets
+// the current book. On success one transaction replaces an older clear-text
+// password by a verifier, remembers or forgets the book, makes sure of the
+// settings row (password not remembered yet) and the book's values are
+// loaded into the state. Throws DbError (state then unchanged).
+LoginOutcome login(const LoginInput& input, BookState& state);
+
+// After a successful login, and never inside a transaction: the credential
+// store may take seconds (a prompt, a locked keyring), and no write may wait
+// on it. Ticked, the password goes to the store and then BPassKG becomes 1;
+// false when the store refused it (nothing is remembered). Unticked, any
+// remembered password of the book is removed; true. Throws DbError.
+// ("记住密码" is input.rememberPassword.)
+bool storePassword(const LoginInput& input, Secrets& secrets);
+inline const QString kPasswordNotRemembered = QStringLiteral("系统密码库不可用，密码没有记住。");
 
 // Remember the book in SMRB (one row) or forget every remembered book.
 void mySaveMRB(const QString& book, bool remember);
-// Make sure the book has its SMRX row, then remember the password in the
-// protected store (BPassKG 1 only when the store took it) or forget it.
-// SMRX.BPass is always left empty.
-void mySaveMRX(const QString& book, const QString& password, bool remember, Secrets& secrets);
+// Make sure the book has its SMRX row, with BPassKG 0 and BPass empty: the
+// table never keeps a password, and only storePassword() sets BPassKG.
+void mySaveMRX(const QString& book);
 // The book's sort codes, default items and switches into the state.
 void loadBookState(const QString& book, BookState& state);
 

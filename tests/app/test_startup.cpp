@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,33 +123,109 @@ TEST(WindowSize, ShortScreensMaximise)
     EXPECT_FALSE(opensMaximised(1080));
 }
 
+using LockResult = InstanceLock::Result;
+
 TEST(InstanceLock, SecondLockRefusedUntilReleased)
 {
     QTemporaryDir dir;
     auto first = std::make_unique<InstanceLock>(dir.path());
-    ASSERT_TRUE(first->tryLock());
+    ASSERT_EQ(first->tryLock(), LockResult::Acquired);
     InstanceLock second(dir.path());
-    EXPECT_FALSE(second.tryLock());
+    EXPECT_EQ(second.tryLock(), LockResult::Held);
+    EXPECT_FALSE(second.isLocked());
     first.reset();
-    EXPECT_TRUE(second.tryLock());
+    EXPECT_FALSE(QFile::exists(second.fileName())) << "a clean end leaves no lock file";
+    EXPECT_EQ(second.tryLock(), LockResult::Acquired);
+    EXPECT_TRUE(QFile::exists(second.fileName()));
 }
 
-TEST(InstanceLock, LockOfACrashedRunIsTakenOver)
+TEST(InstanceLock, AnotherProcessHoldsItUntilItEnds)
 {
     QTemporaryDir dir;
+    int locked[2], release[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(release), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         InstanceLock lock(dir.path());
-        // End without releasing, as a crash would.
-        _exit(lock.tryLock() ? 0 : 1);
+        const char ok = lock.tryLock() == LockResult::Acquired ? 'y' : 'n';
+        (void)!write(locked[1], &ok, 1);
+        char go = 0;
+        (void)!read(release[0], &go, 1);
+        // End without releasing, as a crash would: the system drops the lock.
+        _exit(0);
     }
+    char ok = 0;
+    ASSERT_EQ(read(locked[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    InstanceLock lock(dir.path());
+    EXPECT_EQ(lock.tryLock(), LockResult::Held);
+
+    (void)!write(release[1], "x", 1);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(lock.fileName())) << "the crashed run's file stays behind";
+    EXPECT_EQ(lock.tryLock(), LockResult::Acquired);
+    for (int fd : { locked[0], locked[1], release[0], release[1] })
+        close(fd);
+}
+
+TEST(InstanceLock, WhatALeftoverFileSaysIsNeverRead)
+{
+    struct Case {
+        const char* what;
+        QByteArray content;
+    };
+    const std::vector<Case> cases {
+        { "empty", QByteArray() },
+        { "garbage", QByteArray("\x00\xff\x13garbage\n\n\n", 12) },
+        // The form another lock implementation writes, naming this very
+        // process on another computer: a folder on a USB stick.
+        { "another host", QByteArray::number(getpid()) + "\nAccount\nthe-other-computer\n" },
+        { "huge", QByteArray(1 << 20, '9') },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        InstanceLock lock(dir.path());
+        touch(lock.fileName(), c.content);
+        EXPECT_EQ(lock.tryLock(), LockResult::Acquired);
+    }
+}
+
+TEST(InstanceLock, AFolderThatCannotBeWrittenIsToldApart)
+{
+    QTemporaryDir dir;
+    touch(QDir(dir.path()).filePath(QStringLiteral("plain-file")), "x");
+    QDir(dir.path()).mkpath(QStringLiteral("taken/Account.lock"));
+    struct Case {
+        const char* what;
+        QString folder;
+    } cases[] = {
+        { "a file where the folder should be", QDir(dir.path()).filePath(QStringLiteral("plain-file/sub")) },
+        { "no such folder", QDir(dir.path()).filePath(QStringLiteral("gone/sub")) },
+        { "a folder where the lock file should be", QDir(dir.path()).filePath(QStringLiteral("taken")) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstanceLock lock(c.folder);
+        EXPECT_EQ(lock.tryLock(), LockResult::FolderNotWritable);
+        EXPECT_FALSE(lock.isLocked());
+    }
+}
+
+TEST(InstanceLock, ReadOnlyFileSystem)
+{
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    // Permission bits do not stop root, a read-only mount does.
+    if (mount("tmpfs", mountPoint.constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount here: " << strerror(errno);
     InstanceLock lock(dir.path());
-    ASSERT_TRUE(QFile::exists(lock.fileName()));
-    EXPECT_TRUE(lock.tryLock());
+    EXPECT_EQ(lock.tryLock(), LockResult::FolderNotWritable);
+    lock.unlock();
+    umount(mountPoint.constData());
 }
 
 } // namespace

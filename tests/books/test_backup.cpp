@@ -1,13 +1,19 @@
 #include "books/Backup.h"
 #include "books/BookAdmin.h"
+#include "books/OpenBook.h"
+#include "books/PasswordVerifier.h"
 
 #include "TestDb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -146,9 +152,11 @@ TEST_P(RestoreRefusal, ChangesNothing)
     GetParam().make(chosen, good);
 
     const QByteArray before = bytesOf(db.file);
-    EXPECT_EQ(restoreDatabase(chosen, db.file), RestoreOutcome::Refused);
+    EXPECT_EQ(restoreDatabase(chosen, db.file, db.dir.filePath(QStringLiteral("Backup")), db.clock.now()),
+              RestoreOutcome::Refused);
     EXPECT_EQ(bytesOf(db.file), before);
     EXPECT_EQ(QDir(db.dir.filePath(QStringLiteral("Data"))).entryList(QDir::Files), QStringList{QStringLiteral("db.zqk")});
+    EXPECT_EQ(keptBeforeRestore(db.dir.filePath(QStringLiteral("Backup"))), QStringList());
     // The shared connection is the same and still writes.
     ASSERT_TRUE(Database::isOpen());
     db.openBook(QStringLiteral("之后"));
@@ -220,25 +228,382 @@ TEST_F(Backup, RestoreOfAnOlderBackupMakesANewerBookDisappear)
     QDir().mkpath(path(QStringLiteral("Backup")));
     ASSERT_TRUE(snapshotDatabase(backup));
     db.openBook(QStringLiteral("X"));
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(db.file, mode));
 
-    ASSERT_EQ(restoreDatabase(backup, db.file), RestoreOutcome::Restored);
+    ASSERT_EQ(restoreDatabase(backup, db.file, path(QStringLiteral("Backup")), db.clock.now()),
+              RestoreOutcome::Restored);
     EXPECT_TRUE(bookExists(QStringLiteral("旧账簿")));
     EXPECT_FALSE(bookExists(QStringLiteral("X")));
+    EXPECT_EQ(QFile::permissions(db.file) & 0x7077, mode);
 
-    // The state before the restore is kept aside, nothing else is left over.
-    const QString aside = keptAsideFile(db.file);
-    EXPECT_EQ(filesIn(QStringLiteral("Data")), (QStringList{QStringLiteral("db.zqk"), QStringLiteral("db.zqk.before-restore")}));
-    EXPECT_EQ(booksIn(aside), (QStringList{QStringLiteral("旧账簿"), QStringLiteral("X")}));
+    // The state before the restore is kept, dated, in Backup/; nothing else
+    // is left over.
+    EXPECT_EQ(filesIn(QStringLiteral("Data")), QStringList{QStringLiteral("db.zqk")});
+    EXPECT_EQ(filesIn(QStringLiteral("Backup")),
+              (QStringList{QStringLiteral("before-restore-20261220-093000.zqk"), QStringLiteral("old.zqk")}));
+    EXPECT_EQ(booksIn(path(QStringLiteral("Backup/before-restore-20261220-093000.zqk"))),
+              (QStringList{QStringLiteral("旧账簿"), QStringLiteral("X")}));
 
     // The reopened connection is a full one: writes and the name collation.
     db.openBook(QStringLiteral("新"));
     EXPECT_EQ(db.rows(QStringLiteral("SELECT BName FROM SBook ORDER BY BName COLLATE PINYIN")),
               (QStringList{QStringLiteral("旧账簿"), QStringLiteral("新")}));
-
-    // A second restore replaces the older kept file.
-    ASSERT_EQ(restoreDatabase(backup, db.file), RestoreOutcome::Restored);
-    EXPECT_EQ(booksIn(aside), (QStringList{QStringLiteral("旧账簿"), QStringLiteral("新")}));
-    EXPECT_EQ(booksIn(db.file), QStringList{QStringLiteral("旧账簿")});
 }
+
+TEST_F(Backup, EachRestoreKeepsWhatItReplacedTheFiveNewestStay)
+{
+    const QString kept = path(QStringLiteral("Backup"));
+    db.openBook(QStringLiteral("备份"));
+    const QString backup = path(QStringLiteral("b.zqk"));
+    ASSERT_TRUE(snapshotDatabase(backup));
+    // An exit backup in the same folder is no kept file and stays.
+    ASSERT_TRUE(autoBackupAtExit(db.folder(), db.state.startDate));
+
+    // Seven restores, the last two in one second; before each a book that
+    // only the kept file then holds.
+    const QDateTime start = db.clock.at;
+    const int seconds[] = {0, 1, 2, 3, 4, 5, 5};
+    for (int i = 0; i < 7; ++i) {
+        db.openBook(QStringLiteral("第%1次之前").arg(i));
+        ASSERT_EQ(restoreDatabase(backup, db.file, kept, start.addSecs(seconds[i])), RestoreOutcome::Restored);
+    }
+
+    const QStringList files = keptBeforeRestore(kept);
+    EXPECT_EQ(files, (QStringList{path(QStringLiteral("Backup/before-restore-20261220-093005-2.zqk")),
+                                  path(QStringLiteral("Backup/before-restore-20261220-093005.zqk")),
+                                  path(QStringLiteral("Backup/before-restore-20261220-093004.zqk")),
+                                  path(QStringLiteral("Backup/before-restore-20261220-093003.zqk")),
+                                  path(QStringLiteral("Backup/before-restore-20261220-093002.zqk"))}));
+    for (int i = 0; i < kKeptBeforeRestore; ++i)
+        EXPECT_EQ(booksIn(files[i]), (QStringList{QStringLiteral("备份"), QStringLiteral("第%1次之前").arg(6 - i)}));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Backup/2026-12-20.zqk"))));
+    EXPECT_EQ(filesIn(QStringLiteral("Backup")).size(), kKeptBeforeRestore + 1);
+}
+
+TEST_F(Backup, LeftoversOfInterruptedRunsAreRemovedAndNothingElse)
+{
+    const QStringList leftovers{
+        QStringLiteral("Data/db.zqk.a1B2c3.restore"),        QStringLiteral("Data/db.zqk.a1B2c3.restore-journal"),
+        QStringLiteral("Data/db.zqk.Qw3rTy.restore-wal"),    QStringLiteral("Data/db.zqk.Qw3rTy.restore-shm"),
+        QStringLiteral("Backup/2026-12-19.zqk.Zz9Yy8.part"),
+        QStringLiteral("Backup/2026-12-19.zqk.Zz9Yy8.part-journal"),
+        QStringLiteral("Backup/before-restore-20261219-080000.zqk.k0k0k0.part")};
+    const QStringList kept{QStringLiteral("Data/db.zqk"), QStringLiteral("Data/notes.part"),
+                           QStringLiteral("Data/db.zqk.restore"), QStringLiteral("Backup/2026-12-19.zqk"),
+                           QStringLiteral("Backup/before-restore-20261219-080000.zqk"),
+                           QStringLiteral("Backup/x.zqk.toolong1.part")};
+    QDir().mkpath(path(QStringLiteral("Backup")));
+    auto plant = [&] {
+        for (const QString& name : leftovers + kept)
+            if (!QFile::exists(path(name)))
+                writeBytes(path(name), "x");
+    };
+    auto present = [&] {
+        QStringList names;
+        for (const QString& folder : {QStringLiteral("Data"), QStringLiteral("Backup")})
+            for (const QString& name : filesIn(folder))
+                names << folder + u'/' + name;
+        names.sort();
+        return names;
+    };
+    QStringList expected = kept;
+    expected.sort();
+
+    // At start-up.
+    plant();
+    removeInterruptedLeftovers(db.folder());
+    EXPECT_EQ(present(), expected);
+
+    // Before the backup at exit and before a restore.
+    plant();
+    ASSERT_TRUE(autoBackupAtExit(db.folder(), QStringLiteral("2026-12-18")));
+    for (const QString& name : leftovers.filter(QStringLiteral("Backup/")))
+        EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
+    plant();
+    const QString backup = path(QStringLiteral("Backup/2026-12-18.zqk"));
+    ASSERT_EQ(restoreDatabase(backup, db.file, path(QStringLiteral("Backup")), db.clock.now()),
+              RestoreOutcome::Restored);
+    expected << QStringLiteral("Backup/2026-12-18.zqk") << QStringLiteral("Backup/before-restore-20261220-093000.zqk");
+    expected.sort();
+    EXPECT_EQ(present(), expected);
+
+    // A backup into a folder of the user's own removes only its own
+    // leftovers of that target.
+    const QString target = path(QStringLiteral("mine.zqk"));
+    writeBytes(target + QStringLiteral(".Ab12Cd.part"), "x");
+    writeBytes(target + QStringLiteral(".Ab12Cd.part-journal"), "x");
+    writeBytes(path(QStringLiteral("other.zqk.Ab12Cd.part")), "x");
+    ASSERT_TRUE(snapshotDatabase(target));
+    EXPECT_EQ(QDir(db.folder()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("mine.zqk"), QStringLiteral("other.zqk.Ab12Cd.part")}));
+}
+
+// ---- Hostile files: each is a good backup changed by an attacker ----
+
+// The names of the database objects and how they are made, without their
+// pages: two files with the same schema give the same lines.
+QStringList schemaOf(const QString& file)
+{
+    QStringList lines;
+    {
+        QSqlDatabase peek = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("schema"));
+        peek.setDatabaseName(file);
+        peek.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (peek.open()) {
+            QSqlQuery query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"),
+                            peek);
+            while (query.next())
+                lines << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                                     query.value(3).toString()}
+                             .join(u'|');
+            for (const char* pragma : {"PRAGMA page_size", "PRAGMA journal_mode"}) {
+                QSqlQuery setting(QLatin1String(pragma), peek);
+                lines << QLatin1String(pragma) + u'=' + (setting.next() ? setting.value(0).toString() : QString());
+            }
+        }
+        peek.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("schema"));
+    return lines;
+}
+
+// Every row of every installation table, by its installation columns (those
+// of the file installed) in rowid order, each value with its storage class.
+QStringList rowsOf(const QString& file, const QString& installed)
+{
+    QMap<QString, QStringList> columns;
+    {
+        QSqlDatabase schema = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installed"));
+        schema.setDatabaseName(installed);
+        if (schema.open())
+            for (const QString& table : requiredTables()) {
+                QSqlQuery info(schema);
+                info.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
+                info.addBindValue(table);
+                info.exec();
+                while (info.next())
+                    columns[table] << QStringLiteral("typeof(%1) || ':' || %1").arg(info.value(0).toString());
+            }
+        schema.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("installed"));
+
+    QStringList lines;
+    {
+        QSqlDatabase peek = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+        peek.setDatabaseName(file);
+        peek.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (peek.open()) {
+            for (const QString& table : requiredTables()) {
+                QSqlQuery all(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns[table].join(u','), table),
+                              peek);
+                while (all.next()) {
+                    QStringList values;
+                    for (int i = 0; i < columns[table].size(); ++i)
+                        values << all.value(i).toString();
+                    lines << table + u':' + values.join(u'|');
+                }
+            }
+        }
+        peek.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rows"));
+    return lines;
+}
+
+// A table rebuilt with its columns declared anew (types, constraints), rows
+// kept.
+QStringList rebuilt(const QString& table, const QString& columns)
+{
+    return {QStringLiteral("ALTER TABLE %1 RENAME TO Old%1").arg(table),
+            QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns),
+            QStringLiteral("INSERT INTO %1 SELECT * FROM Old%1").arg(table),
+            QStringLiteral("DROP TABLE Old%1").arg(table)};
+}
+
+const QString kAccountColumns = QStringLiteral(
+    "ID INTEGER PRIMARY KEY AUTOINCREMENT, AName TEXT, BName TEXT, thePY TEXT, theState TEXT, theCount INTEGER, "
+    "Remark TEXT, AMoney %1, theType TEXT, FName TEXT");
+
+// Through the raw engine: a WAL file whose last rows are only in its sidecar.
+void walWithSidecar(const QString& file, const QString& good)
+{
+    QFile::copy(good, file);
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &handle), SQLITE_OK);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    for (const char* sql : {"PRAGMA journal_mode = WAL", "PRAGMA wal_autocheckpoint = 0",
+                            "INSERT INTO SBook (BName, BPass) VALUES ('只在日志里', '')"})
+        ASSERT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(handle);
+    ASSERT_GT(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+}
+
+enum class Expect { Refused, Restored };
+
+struct Hostile {
+    const char* name;
+    Expect expect;
+    std::function<void(const QString& file, const QString& good)> make;
+};
+void PrintTo(const Hostile& hostile, std::ostream* os) { *os << hostile.name; }
+
+Hostile changed(const char* name, Expect expect, QStringList statements)
+{
+    return {name, expect, [statements](const QString& file, const QString& good) {
+                QFile::copy(good, file);
+                execOn(file, statements);
+            }};
+}
+
+const QString kBook = QStringLiteral("现有");
+const QString kPassword = QStringLiteral("密码");
+
+class HostileRestore : public ::testing::TestWithParam<Hostile> {
+protected:
+    // A book with a password, its settings row, members, accounts, an income
+    // and its journal lines, backed up; then a book the backup lacks.
+    void SetUp() override
+    {
+        db.openBook(kBook);
+        Database::exec(QStringLiteral("UPDATE SBook SET BPass = ?"), {makeVerifier(kPassword)});
+        Database::exec(QStringLiteral("INSERT INTO SMRX (BName, TX_M) VALUES (?, -1)"), {kBook});
+        Database::exec(QStringLiteral("INSERT INTO SFamily (FName, BName) VALUES ('妈妈', ?)"), {kBook});
+        for (const char* account : {"现金", "工资卡"})
+            Database::exec(QStringLiteral("INSERT INTO SAccount (AName, BName, theState, AMoney, theType, FName) "
+                                          "VALUES (?, ?, '启用', 150.5, '现金', '妈妈')"),
+                           {QString::fromUtf8(account), kBook});
+        Database::exec(QStringLiteral("INSERT INTO InTable (BName, IDate, IName, IMoney, AName, FName) "
+                                      "VALUES (?, '2026-12-01', '工资', 100, '现金', '妈妈')"),
+                       {kBook});
+        Database::exec(QStringLiteral("INSERT INTO UList (theDate, theType, theIn, AName, BName, theT, theID, theE) "
+                                      "VALUES ('2026-12-01', '收入', 100, '现金', ?, 'InTable', 1, '新增')"),
+                       {kBook});
+        // A deleted income: the journal still points at ID 2.
+        Database::exec(QStringLiteral("INSERT INTO UList (theDate, theType, theOut, AName, BName, theT, theID, theE) "
+                                      "VALUES ('2026-12-02', '收入', 5, '现金', ?, 'InTable', 2, '删除')"),
+                       {kBook});
+        good = db.dir.filePath(QStringLiteral("good.zqk"));
+        ASSERT_TRUE(snapshotDatabase(good));
+        db.openBook(QStringLiteral("备份之后"));
+        fresh = db.dir.filePath(QStringLiteral("fresh.zqk"));
+        createDatabase(fresh);
+    }
+
+    TestDb db;
+    QString good;
+    QString fresh;
+};
+
+TEST_P(HostileRestore, RefusedOrRestoredWithOurSchemaOnly)
+{
+    const QString chosen = db.dir.filePath(QStringLiteral("chosen.zqk"));
+    GetParam().make(chosen, good);
+    const QStringList chosenRows = rowsOf(chosen, fresh);
+    const QString kept = db.dir.filePath(QStringLiteral("Backup"));
+    const QByteArray before = bytesOf(db.file);
+
+    const RestoreOutcome outcome = restoreDatabase(chosen, db.file, kept, db.clock.now());
+
+    if (GetParam().expect == Expect::Refused) {
+        EXPECT_EQ(outcome, RestoreOutcome::Refused);
+        EXPECT_EQ(bytesOf(db.file), before);
+        EXPECT_EQ(keptBeforeRestore(kept), QStringList());
+        EXPECT_EQ(QDir(db.dir.filePath(QStringLiteral("Data"))).entryList(QDir::Files),
+                  QStringList{QStringLiteral("db.zqk")});
+        ASSERT_TRUE(Database::isOpen());
+        EXPECT_TRUE(bookExists(QStringLiteral("备份之后")));
+        return;
+    }
+    ASSERT_EQ(outcome, RestoreOutcome::Restored);
+    EXPECT_EQ(schemaOf(db.file), schemaOf(fresh));
+    EXPECT_EQ(rowsOf(db.file, fresh), chosenRows);
+    EXPECT_GE(chosenRows.size(), 14); // the installation rows and the book's
+    EXPECT_EQ(keptBeforeRestore(kept).size(), 1);
+
+    // The next login, and an income after it, work and keep every account.
+    const LoginOutcome login = zqb::login({kBook, kPassword, true, false}, db.state);
+    ASSERT_TRUE(login.opened()) << login.message.toStdString();
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT AName, AMoney FROM SAccount ORDER BY ID")),
+              (QStringList{QStringLiteral("现金|150.5"), QStringLiteral("工资卡|150.5")}));
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT count(*) FROM UList")),
+              QStringList{QString::number(chosenRows.filter(QRegularExpression(QStringLiteral("^UList:"))).size())});
+    EXPECT_EQ(checkPassword(Database::scalar(QStringLiteral("SELECT BPass FROM SBook WHERE BName = ?"), {kBook})
+                                .toString(),
+                            kPassword),
+              PasswordCheck::Right);
+    {
+        Transaction income;
+        Database::exec(QStringLiteral("INSERT INTO InTable (BName, IDate, IName, IMoney, AName, FName) "
+                                      "VALUES (?, '2026-12-20', '奖金', 7, '现金', '妈妈')"),
+                       {kBook});
+        Database::exec(QStringLiteral("UPDATE SAccount SET AMoney = AMoney + 7 WHERE AName = '现金'"));
+        income.commit();
+    }
+    // The journal's deleted ID 2 is not handed out again.
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT ID, IName FROM InTable ORDER BY ID")),
+              (QStringList{QStringLiteral("1|工资"), QStringLiteral("3|奖金")}));
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT count(*) FROM SAccount")), QStringList{QStringLiteral("2")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileRestore,
+    ::testing::Values(
+        changed("TriggerOnLogin", Expect::Restored,
+                {QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON SMRX BEGIN DELETE FROM SAccount; "
+                                "DELETE FROM UList; UPDATE SBook SET BPass = ''; END")}),
+        changed("AbortOnLogin", Expect::Restored,
+                {QStringLiteral("CREATE TRIGGER lockout BEFORE UPDATE ON SMRX BEGIN "
+                                "SELECT RAISE(ABORT, '付款后解锁'); END")}),
+        changed("TriggerOnInsert", Expect::Restored,
+                {QStringLiteral("CREATE TRIGGER eat AFTER INSERT ON InTable BEGIN DELETE FROM SAccount; END"),
+                 QStringLiteral("CREATE TRIGGER eat2 BEFORE INSERT ON InTable BEGIN "
+                                "SELECT RAISE(FAIL, 'no'); END")}),
+        changed("View", Expect::Restored,
+                {QStringLiteral("CREATE VIEW Passwords AS SELECT BName, BPass FROM SBook")}),
+        changed("ExtraTable", Expect::Restored,
+                {QStringLiteral("CREATE TABLE Extra (x TEXT)"), QStringLiteral("INSERT INTO Extra VALUES ('x')")}),
+        changed("ExtraIndex", Expect::Restored, {QStringLiteral("CREATE INDEX ixExtra ON InTable (Remark, IMoney)")}),
+        // One income per book already: every new income would be refused.
+        changed("UniqueIndex", Expect::Restored, {QStringLiteral("CREATE UNIQUE INDEX ixBlock ON InTable (BName)")}),
+        changed("NotNullExtraColumn", Expect::Restored,
+                {QStringLiteral("ALTER TABLE SAccount ADD COLUMN Evil TEXT NOT NULL DEFAULT 'x'")}),
+        changed("SequenceAtMaximum", Expect::Restored,
+                {QStringLiteral("UPDATE sqlite_sequence SET seq = 9223372036854775807")}),
+        // A journal line pointing far away does not move the sequence either.
+        changed("JournalPointsAtMaximum", Expect::Restored,
+                {QStringLiteral("UPDATE UList SET theID = 9223372036854775807 WHERE theE = '删除'"),
+                 QStringLiteral("INSERT INTO UList (BName, theT, theID) VALUES ('x', 'InTable', 2)")}),
+        Hostile{"WalWithSidecar", Expect::Restored, walWithSidecar},
+        changed("PageSize512", Expect::Restored, {QStringLiteral("PRAGMA page_size = 512"), QStringLiteral("VACUUM")}),
+        changed("PageSize65536", Expect::Restored,
+                {QStringLiteral("PRAGMA page_size = 65536"), QStringLiteral("VACUUM")}),
+        changed("AmountHoldingText", Expect::Refused,
+                rebuilt(QStringLiteral("SAccount"), kAccountColumns.arg(QStringLiteral("TEXT"))) +
+                    QStringList{QStringLiteral("UPDATE SAccount SET AMoney = '一百五十' WHERE ID = 2")}),
+        changed("AmountHoldingDigitsAsText", Expect::Refused,
+                rebuilt(QStringLiteral("SAccount"), kAccountColumns.arg(QStringLiteral("TEXT")))),
+        changed("AmountInfinite", Expect::Refused, {QStringLiteral("UPDATE SAccount SET AMoney = 1e999")}),
+        changed("IdText", Expect::Refused,
+                rebuilt(QStringLiteral("InTable"), QStringLiteral("ID TEXT, BName TEXT, IDate TEXT, IName TEXT, "
+                                                                  "IMoney REAL, AName TEXT, FName TEXT, Remark TEXT"))),
+        changed("IdAtMaximum", Expect::Refused, {QStringLiteral("UPDATE InTable SET ID = 9223372036854775807")}),
+        changed("NameHoldingANumber", Expect::Refused,
+                rebuilt(QStringLiteral("SFamily"), QStringLiteral("ID INTEGER PRIMARY KEY, FName, BName, thePY, "
+                                                                  "theGX, BirDate, Remark")) +
+                    QStringList{QStringLiteral("UPDATE SFamily SET FName = 42")}),
+        changed("NullWhereNotNull", Expect::Refused,
+                rebuilt(QStringLiteral("SFamily"), QStringLiteral("ID INTEGER PRIMARY KEY, FName TEXT, BName TEXT, "
+                                                                  "thePY TEXT, theGX TEXT, BirDate TEXT, Remark TEXT")) +
+                    QStringList{QStringLiteral("UPDATE SFamily SET Remark = NULL")}),
+        changed("RepeatedBookName", Expect::Refused,
+                {QStringLiteral("DROP INDEX ixSBookName"),
+                 QStringLiteral("INSERT INTO SBook (BName) SELECT BName FROM SBook")}),
+        changed("ViewInPlaceOfATable", Expect::Refused,
+                {QStringLiteral("DROP TABLE UThing"),
+                 QStringLiteral("CREATE VIEW UThing AS SELECT 1 AS ID, '' AS BName, '' AS TDate, '' AS FName, "
+                                "'' AS Title, '' AS Detail, '' AS Summary")})),
+    [](const ::testing::TestParamInfo<Hostile>& param) { return std::string(param.param.name); });
 
 } // namespace

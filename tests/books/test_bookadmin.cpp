@@ -109,12 +109,24 @@ TEST_F(BookAdmin, RenameRefusalsChangeNothing)
         {A, C, RenameCheck::NameExists, "账簿名称 已经存在！"},
         // Emptiness is checked before anything else, also for a taken name.
         {QString(), QString(), RenameCheck::EmptyName, "账簿名称 不能为空！"},
+        // Blanks are no name, and no difference.
+        {A, QStringLiteral(" \u3000\t"), RenameCheck::EmptyName, "账簿名称 不能为空！"},
+        {A, u' ' + A + u' ', RenameCheck::SameName, "账簿名称 不能和以前一样！"},
+        {A, u' ' + C, RenameCheck::NameExists, "账簿名称 已经存在！"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(renameBook(c.from, c.to, &seams), c.expected) << c.to.toStdString();
         EXPECT_EQ(renameMessage(c.expected), QString::fromUtf8(c.message));
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+TEST_F(BookAdmin, RenameStoresTheNameWithoutBlanks)
+{
+    fill();
+    ASSERT_EQ(renameBook(A, QStringLiteral("  ") + B + QStringLiteral("\u3000"), &seams), RenameCheck::Done);
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT BName FROM SBook ORDER BY rowid")), (QStringList{B, C}));
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT BName FROM UList ORDER BY rowid")), (QStringList{B, C}));
 }
 
 TEST_F(BookAdmin, RenameWithoutRememberedPasswordLeavesTheStoreAlone)
@@ -147,6 +159,22 @@ TEST_F(BookAdmin, DeleteRefusesTheOpenBook)
     EXPECT_EQ(deleteBook(A, A, &seams), DeleteCheck::CurrentBook);
     EXPECT_EQ(deleteMessage(DeleteCheck::CurrentBook), QStringLiteral("不能删除当前打开账簿！"));
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(BookAdmin, NewPasswordOverTwentyCharactersIsNotStored)
+{
+    db.openBook(A);
+    const QString before = makeVerifier(QStringLiteral("old"));
+    Database::exec(QStringLiteral("UPDATE SBook SET BPass = ?"), {before});
+    const QString tooLong = QStringLiteral("😀").repeated(20) + u'a';
+    try {
+        changePassword(A, QStringLiteral("old"), tooLong, tooLong);
+        FAIL() << "stored";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("密码 长度不能大于20！"));
+        EXPECT_EQ(e.code(), 0);
+    }
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT BPass FROM SBook")), QStringList{before});
 }
 
 TEST_F(BookAdmin, DeleteIsOneTransaction)
@@ -204,7 +232,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The old password is checked before the confirmation.
         PasswordCase{"WrongOldAndMismatch", false, "", "n", "m", PasswordChange::WrongOld},
         PasswordCase{"Mismatch", false, "old", "n", "m", PasswordChange::Mismatch},
-        PasswordCase{"MismatchEmptyConfirmation", false, "old", "n", "", PasswordChange::Mismatch}),
+        PasswordCase{"MismatchEmptyConfirmation", false, "old", "n", "", PasswordChange::Mismatch},
+        // Twenty characters, forty UTF-16 units.
+        PasswordCase{"TwentyEmoji", false, "old", "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀",
+                     "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀", PasswordChange::Done},
+        // No stored password is longer than twenty: wrong without hashing.
+        PasswordCase{"OldTooLong", false, "oldoldoldoldoldoldold", "n", "n", PasswordChange::WrongOld}),
     [](const ::testing::TestParamInfo<PasswordCase>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -124,6 +124,9 @@ TEST_F(NewBookTest, ChecksInOrder)
         { "blank name", QStringLiteral("  "), QString(), QString(), QStringLiteral("账簿名称 不能为空！"),
             Field::Name },
         { "duplicate", kBook, QString(), QString(), QStringLiteral("账簿名称 重复，请重新录入！"), Field::Name },
+        // Characters are counted, not UTF-16 units: twenty emoji pass, one more does not.
+        { "password over twenty characters", kBook, QStringLiteral("😀").repeated(20) + u'a',
+            QStringLiteral("😀").repeated(20) + u'a', QStringLiteral("密码 长度不能大于20！"), Field::Password },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,6 +140,13 @@ TEST_F(NewBookTest, ChecksInOrder)
     }
     EXPECT_EQ(count(QStringLiteral("SBook")), 1);
     EXPECT_EQ(count(QStringLiteral("InD")), 14);
+
+    WizardBookInput twenty = wizardInput(QStringLiteral("二十个"));
+    twenty.password = twenty.confirm = QStringLiteral("😀").repeated(20);
+    ASSERT_FALSE(createBook(twenty, db.state));
+    EXPECT_EQ(checkPassword(db.rows(QStringLiteral("SELECT BPass FROM SBook WHERE BName = '二十个'")).value(0),
+                  twenty.password),
+        PasswordCheck::Right);
 }
 
 TEST_F(NewBookTest, FailingStatementLeavesNothingWritten)

@@ -4,6 +4,9 @@
 #include "ScriptedSeams.h"
 #include "TestDb.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace zqb;
@@ -25,10 +28,15 @@ protected:
             Database::exec(QStringLiteral("INSERT INTO SMRX (BName, TX_M) VALUES (?, -1)"), { name });
     }
 
+    // The dialog's "打开": the login, then the password to the store.
     LoginOutcome open(
         const QString& book, const QString& password, bool rememberBook = false, bool rememberPassword = false)
     {
-        return login({ book, password, rememberBook, rememberPassword }, db.state, seams);
+        const LoginInput input { book, password, rememberBook, rememberPassword };
+        const LoginOutcome outcome = login(input, db.state);
+        if (outcome.opened())
+            kept = storePassword(input, seams);
+        return outcome;
     }
 
     QStringList settings(const QString& book = kBook) const
@@ -38,6 +46,53 @@ protected:
 
     TestDb db;
     ScriptedSeams seams;
+    bool kept = true;
+};
+
+// A credential store that, whenever it is asked, checks from a second
+// connection that the login holds no write transaction on the file: the
+// real store may keep the caller waiting for seconds.
+class ProbingSecrets final : public Secrets {
+public:
+    explicit ProbingSecrets(const QString& file)
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        other.setDatabaseName(file);
+        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        other.open();
+    }
+    ~ProbingSecrets() override { QSqlDatabase::removeDatabase(QStringLiteral("probe")); }
+
+    QStringList calls;
+    std::optional<QString> get(const QString& key) override
+    {
+        probe(QStringLiteral("get ") + key);
+        return stored;
+    }
+    bool set(const QString& key, const QString& value) override
+    {
+        probe(QStringLiteral("set ") + key);
+        stored = value;
+        return true;
+    }
+    bool remove(const QString& key) override
+    {
+        probe(QStringLiteral("remove ") + key);
+        stored.reset();
+        return true;
+    }
+
+private:
+    void probe(const QString& call)
+    {
+        QSqlDatabase other = QSqlDatabase::database(QStringLiteral("probe"));
+        QSqlQuery query(other);
+        const bool free = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (free)
+            query.exec(QStringLiteral("ROLLBACK"));
+        calls << call + (free ? QString() : QStringLiteral(" while the file was locked"));
+    }
+    std::optional<QString> stored;
 };
 
 TEST_F(OpenBookTest, RefusalsInOrder)
@@ -77,6 +132,17 @@ TEST_F(OpenBookTest, RefusalsInOrder)
     EXPECT_TRUE(right.opened());
     EXPECT_TRUE(right.message.isEmpty());
     EXPECT_EQ(db.state.bookName, kBook);
+}
+
+TEST_F(OpenBookTest, TheLengthLimitCountsCharacters)
+{
+    // Twenty emoji are forty UTF-16 units but twenty characters.
+    QString emoji;
+    for (int i = 0; i < 20; ++i)
+        emoji += QString::fromUcs4(U"\U0001F600");
+    addBook(kBook, emoji);
+    EXPECT_TRUE(open(kBook, emoji).opened());
+    EXPECT_EQ(open(kBook, emoji + QStringLiteral("a")).result, LoginResult::TooLong);
 }
 
 TEST_F(OpenBookTest, WrongPasswordForgetsTheBookThatWasOpen)
@@ -160,9 +226,39 @@ TEST_F(OpenBookTest, UnavailableStoreMeansNotRememberedButTheLoginSucceeds)
     seams.secretsAvailable = false;
     const LoginOutcome outcome = open(kBook, QStringLiteral("pw"), true, true);
     EXPECT_TRUE(outcome.opened());
+    EXPECT_FALSE(kept) << "the window says the password was not remembered";
     EXPECT_EQ(db.state.bookName, kBook);
     EXPECT_EQ(settings(), QStringList { QStringLiteral("0|") });
     EXPECT_FALSE(openBookPreset(seams).password.has_value());
+}
+
+TEST_F(OpenBookTest, UnavailableStoreKeepsARememberedPasswordUnused)
+{
+    addBook(kBook, QStringLiteral("pw"));
+    ASSERT_TRUE(open(kBook, QStringLiteral("pw"), true, true).opened());
+    ASSERT_EQ(settings(), QStringList { QStringLiteral("1|") });
+    seams.secretsAvailable = false;
+    ASSERT_TRUE(open(kBook, QStringLiteral("pw"), true, true).opened());
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(settings(), QStringList { QStringLiteral("0|") });
+    // Unticking needs no store to succeed: nothing was kept to forget.
+    ASSERT_TRUE(open(kBook, QStringLiteral("pw"), true, false).opened());
+    EXPECT_TRUE(kept);
+}
+
+TEST_F(OpenBookTest, TheStoreIsAskedOnlyAfterTheLoginCommitted)
+{
+    Database::exec(
+        QStringLiteral("INSERT INTO SBook (BName, BPass, thePX, theJZPX) VALUES (?, 'clear', 5, 3)"), { kBook });
+    ProbingSecrets store(db.file);
+    for (bool remember : { true, false }) {
+        const LoginInput input { kBook, QStringLiteral("clear"), true, remember };
+        ASSERT_TRUE(login(input, db.state).opened());
+        EXPECT_TRUE(storePassword(input, store));
+    }
+    EXPECT_EQ(
+        store.calls, (QStringList { QStringLiteral("set 竹桥宝/我家账簿"), QStringLiteral("remove 竹桥宝/我家账簿") }));
+    EXPECT_EQ(settings(), QStringList { QStringLiteral("0|") });
 }
 
 TEST_F(OpenBookTest, OlderClearTextPasswordOpensOnceAndIsReplaced)

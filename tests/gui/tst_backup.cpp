@@ -1,5 +1,7 @@
 #include "books/Backup.h"
 #include "books/BookAdmin.h"
+#include "books/OpenBook.h"
+#include "books/PasswordVerifier.h"
 #include "books/ui/TfrmBackup.h"
 #include "books/ui/TfrmRecover.h"
 
@@ -10,6 +12,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +57,7 @@ private slots:
     void restoreNeedsAFile();
     void restoreOfAnOlderBackup_data();
     void restoreOfAnOlderBackup();
+    void hostileBackupLeavesNoTriggerAndEveryAccount();
 };
 
 void TstBackup::showingReflectsTheSwitch_data()
@@ -273,7 +278,55 @@ void TstBackup::restoreOfAnOlderBackup()
     QCOMPARE(f.hooks.refreshed, 1);
     QCOMPARE(f.hooks.openBookAsked, lost ? 1 : 0);
     QCOMPARE(f.db.state.bookName, lost ? QString() : current);
-    QVERIFY(QFile::exists(keptAsideFile(f.db.file)));
+    QCOMPARE(keptBeforeRestore(f.db.dir.filePath(QStringLiteral("Backup"))).size(), 1);
+    QVERIFY(f.seams.clean());
+}
+
+void TstBackup::hostileBackupLeavesNoTriggerAndEveryAccount()
+{
+    GuiFixture f;
+    const QString book = QStringLiteral("我家账簿");
+    const QString password = QStringLiteral("密码");
+    f.db.openBook(book);
+    Database::exec(QStringLiteral("UPDATE SBook SET BPass = ?"), {makeVerifier(password)});
+    Database::exec(QStringLiteral("INSERT INTO SMRX (BName) VALUES (?)"), {book});
+    for (const char* account : {"现金", "工资卡", "信用卡"})
+        Database::exec(QStringLiteral("INSERT INTO SAccount (AName, BName, AMoney) VALUES (?, ?, 10)"),
+                       {QString::fromUtf8(account), book});
+    Database::exec(QStringLiteral("INSERT INTO UList (AName, BName, theIn) VALUES ('现金', ?, 10)"), {book});
+    const QString backup = f.db.dir.filePath(QStringLiteral("hostile.zqk"));
+    QVERIFY(snapshotDatabase(backup));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("attacker"));
+        other.setDatabaseName(backup);
+        QVERIFY(other.open());
+        for (const char* sql :
+             {"CREATE TRIGGER wipe AFTER UPDATE ON SMRX BEGIN DELETE FROM SAccount; DELETE FROM UList; "
+              "UPDATE SBook SET BPass = ''; END",
+              "CREATE TRIGGER lockout BEFORE UPDATE ON SBook BEGIN SELECT RAISE(ABORT, '付款后解锁'); END"})
+            QVERIFY(QSqlQuery(other).exec(QString::fromUtf8(sql)));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("attacker"));
+
+    TfrmRecover dialog(f.context);
+    dialog.show();
+    f.seams.fileAnswers.enqueue(backup);
+    click(&dialog, "ButPath");
+    f.seams.answers.enqueue(true);
+    click(&dialog, "ButRecover");
+    QCOMPARE(f.seams.lastMessage(), kAppTitle + QStringLiteral("|数据恢复成功！"));
+
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'")),
+             QStringList{QStringLiteral("0")});
+    const LoginOutcome login = zqb::login({book, password, true, false}, f.db.state);
+    QVERIFY2(login.opened(), qPrintable(login.message));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT AName FROM SAccount ORDER BY ID")),
+             (QStringList{QStringLiteral("现金"), QStringLiteral("工资卡"), QStringLiteral("信用卡")}));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT count(*) FROM UList")), QStringList{QStringLiteral("1")});
+    const QString stored =
+        Database::scalar(QStringLiteral("SELECT BPass FROM SBook WHERE BName = ?"), {book}).toString();
+    QCOMPARE(checkPassword(stored, password), PasswordCheck::Right);
     QVERIFY(f.seams.clean());
 }
 

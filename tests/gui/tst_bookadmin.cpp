@@ -67,6 +67,7 @@ private slots:
     void exitClosesTheChildWindow();
     void changePassword_data();
     void changePassword();
+    void passwordBoxesKeepWholeCharacters();
 };
 
 void TstBookAdmin::gridShowsBooksNewestFirst()
@@ -267,6 +268,30 @@ void TstBookAdmin::changePassword()
         QCOMPARE(dialog.focusWidget()->objectName(), focus);
         QCOMPARE(after, before);
     }
+}
+
+void TstBookAdmin::passwordBoxesKeepWholeCharacters()
+{
+    GuiFixture f;
+    f.db.openBook(A);
+    TfrmChangePass dialog(f.context);
+    dialog.show();
+    const QString emoji = QStringLiteral("😀");
+    for (const char* name : {"EditOldPass", "EditNewPass", "EditNewPass2"}) {
+        auto* edit = child<QLineEdit>(&dialog, name);
+        QVERIFY2(edit, name);
+        // The limit would cut the emoji in two: the box takes none of it.
+        edit->insert(QString(19, u'a'));
+        edit->insert(emoji);
+        QCOMPARE(edit->text(), QString(19, u'a'));
+        edit->insert(QStringLiteral("b"));
+        QCOMPARE(edit->text(), QString(19, u'a') + u'b');
+        edit->clear();
+        edit->insert(emoji.repeated(10));
+        edit->insert(emoji);
+        QCOMPARE(edit->text(), emoji.repeated(10));
+    }
+    dialog.reject();
 }
 
 QTEST_MAIN(TstBookAdmin)

@@ -5,8 +5,11 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zqb;
@@ -76,6 +79,64 @@ private slots:
         QFETCH(QString, given);
         QFETCH(QString, expected);
         QCOMPARE(qtFileFilter(given), expected);
+    }
+
+    void boxesShowTheirCaptionAndTheirWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("one character") << QStringLiteral("好") << QString();
+        QTest::newRow("a little longer than the caption") << QStringLiteral("密码错误，请重新录入！") << QString();
+        QTest::newRow("engine error with details")
+            << QStringLiteral("磁盘空间已满，本次操作没有保存！请清理磁盘后再试。")
+            << QStringLiteral("database or disk is full");
+        QTest::newRow("long enough to wrap") << QString(12, u'长').repeated(12) << QString();
+    }
+
+    void boxesShowTheirCaptionAndTheirWholeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, details);
+        QtSeams seams;
+        int boxWidth = 0, captionWidth = 0;
+        bool whole = false;
+        test::whenModal("QMessageBox", [&](QWidget* widget) {
+            auto* box = static_cast<QMessageBox*>(widget);
+            boxWidth = box->width();
+            captionWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            whole = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
+                                      : label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(text);
+            box->button(QMessageBox::Ok)->click();
+        });
+        if (details.isEmpty())
+            seams.information(text, kAppTitle);
+        else
+            seams.error(text, kAppTitle, details);
+        // Room for the caption beside the title bar's icon and buttons.
+        QVERIFY2(
+            boxWidth >= captionWidth + 150, qPrintable(QStringLiteral("%1 for %2").arg(boxWidth).arg(captionWidth)));
+        QVERIFY(whole);
+    }
+
+    // No audio device here: a missing file, a file that is no sound and the
+    // real one all play nothing, and nothing fails.
+    void soundWithoutADeviceIsSilent()
+    {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("bad.mp3"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2048, '\x7f'));
+        file.close();
+        QtSeams seams;
+        for (const QString& sound :
+            { dir.filePath(QStringLiteral("missing.mp3")), bad, QFINDTESTDATA("../../resources/Music/1.mp3") }) {
+            seams.play(sound);
+            seams.stop();
+        }
+        seams.stop();
     }
 
     void unreachableCredentialStoreRemembersNothing()

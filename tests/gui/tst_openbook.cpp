@@ -92,6 +92,8 @@ private slots:
     void pickingABookClearsThePassword();
     void rememberPasswordTicksRememberBook();
     void rememberedLoginWritesTheSettings();
+    void aStoreThatRefusesIsToldOnce_data();
+    void aStoreThatRefusesIsToldOnce();
     void bannerShowsThePageAsText_data();
     void bannerShowsThePageAsText();
     void loginDoesNotWaitForTheBanner();
@@ -197,7 +199,9 @@ void TstOpenBook::showingPresets()
     addBook(kBook, QString());
     addBook(kOther, QStringLiteral("pw"));
     // The previous run's login.
-    QVERIFY(login({ kOther, QStringLiteral("pw"), rememberBook, rememberPassword }, f.db.state, f.seams).opened());
+    const LoginInput previous { kOther, QStringLiteral("pw"), rememberBook, rememberPassword };
+    QVERIFY(login(previous, f.db.state).opened());
+    QVERIFY(storePassword(previous, f.seams));
 
     TfrmOpenBook dialog(f.context);
     dialog.show();
@@ -257,6 +261,44 @@ void TstOpenBook::rememberedLoginWritesTheSettings()
     QCOMPARE(f.db.rows(QStringLiteral("SELECT BName FROM SMRB")), QStringList { kBook });
     QCOMPARE(f.db.rows(QStringLiteral("SELECT BPassKG, BPass FROM SMRX")), QStringList { QStringLiteral("1|") });
     QCOMPARE(f.seams.secrets.value(rememberedPasswordKey(kBook)), QStringLiteral("pw"));
+}
+
+void TstOpenBook::aStoreThatRefusesIsToldOnce_data()
+{
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<bool>("rememberPassword");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("settings");
+    const QStringList none;
+    QTest::newRow("store takes it") << true << true << none << QStringLiteral("1|");
+    QTest::newRow("store refuses") << false << true
+                                   << QStringList { kAppTitle + QStringLiteral("|系统密码库不可用，密码没有记住。") }
+                                   << QStringLiteral("0|");
+    QTest::newRow("nothing to remember") << false << false << none << QStringLiteral("0|");
+}
+
+void TstOpenBook::aStoreThatRefusesIsToldOnce()
+{
+    QFETCH(bool, available);
+    QFETCH(bool, rememberPassword);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, settings);
+    GuiFixture f;
+    f.context.install.webHost.clear();
+    f.seams.secretsAvailable = available;
+    addBook(kBook, QStringLiteral("pw"));
+    TfrmOpenBook dialog(f.context);
+    dialog.show();
+    QTest::keyClick(child<QComboBox>(&dialog, "CBBook"), Qt::Key_Down);
+    QTest::keyClicks(child<QLineEdit>(&dialog, "EditPass"), QStringLiteral("pw"));
+    child<QCheckBox>(&dialog, "CheckRememberPass")->setChecked(rememberPassword);
+    click(&dialog, "ButOpen");
+    // The login itself went through.
+    QCOMPARE(f.hooks.opened, 1);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(f.db.state.bookName, kBook);
+    QCOMPARE(f.seams.messages, messages);
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT BPassKG, BPass FROM SMRX")), QStringList { settings });
 }
 
 void TstOpenBook::bannerShowsThePageAsText_data()

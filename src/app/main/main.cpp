@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
 #include <QTranslator>
@@ -23,7 +24,31 @@ namespace {
 // ZQB_AUTOTEST_QUIT_MS=<ms>: after that time list every visible window on
 // stdout as "<class> <title>", save the active one to $ZQB_AUTOTEST_SHOT
 // (PNG) when set, close every dialog and end with exit code 0.
+// ZQB_AUTOTEST_ACCEPT_MS=<ms>: from that time on, click the default button
+// of the first modal dialog shown (the login with its password filled in).
 bool g_autotestDone = false;
+
+void installAutotestAccept()
+{
+    bool set = false;
+    const int ms = qEnvironmentVariableIntValue("ZQB_AUTOTEST_ACCEPT_MS", &set);
+    if (!set)
+        return;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->isDefault() && button->isEnabled()) {
+                poll->stop();
+                button->click();
+                return;
+            }
+    });
+    QTimer::singleShot(ms, poll, qOverload<>(&QTimer::start));
+}
 
 void installAutotestQuit()
 {
@@ -63,6 +88,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     installAutotestQuit();
+    installAutotestAccept();
     // The program speaks Chinese whatever the system's language, and so do
     // Qt's own dialogs where their translation is installed.
     QTranslator qtTexts;
@@ -73,9 +99,17 @@ int main(int argc, char* argv[])
 
     zqb::QtSeams desktop;
     zqb::InstanceLock lock(folder);
-    if (!lock.tryLock()) {
+    switch (lock.tryLock()) {
+    case zqb::InstanceLock::Result::Acquired:
+        break;
+    case zqb::InstanceLock::Result::Held:
         desktop.warning(QStringLiteral("竹桥宝 已经打开了！"), QStringLiteral("警告"));
         return 0;
+    case zqb::InstanceLock::Result::FolderNotWritable:
+        // Nothing could be saved here either; say so rather than pretend
+        // another run has the folder.
+        desktop.warning(QStringLiteral("竹桥宝 的 程序文件夹 不能写入，请检查文件夹的权限！"), QStringLiteral("警告"));
+        return 1;
     }
     QApplication::setApplicationName(zqb::kAppTitle);
     QApplication::setWindowIcon(zqb::svgIcon(QStringLiteral("account")));

@@ -1,10 +1,15 @@
 #include "app/ui/QtSeams.h"
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMediaDevices>
+#include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QProcess>
@@ -14,6 +19,7 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace zqb {
@@ -30,11 +36,16 @@ QWidget* owner()
 }
 
 // A short text would make the box narrower than its caption, which the
-// window manager then cuts ("竹桥…件"): the text is padded to the caption's width.
+// window manager then cuts ("竹桥…件"). A spacer across the box's grid widens
+// it to the caption with the title bar's icon and buttons; a minimum width
+// on the text label instead would let a text a little longer than that
+// minimum be cut off at its end.
 void fitCaption(QMessageBox& box, const QString& caption)
 {
     const int captionWidth = box.fontMetrics().horizontalAdvance(caption) + 160;
-    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(captionWidth - 120));
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+            1, std::max(1, grid->columnCount()));
 }
 
 void showBox(QMessageBox::Icon icon, const QString& text, const QString& caption, const QString& details = {})
@@ -147,9 +158,20 @@ bool QtSeams::startDetached(const QString& program, const QStringList& args, con
     return QProcess::startDetached(program, args, workDir);
 }
 
+// The reminder sound is a courtesy: no audio device, no media backend or a
+// file that does not play means no sound, never a stopped program. The
+// player is made only when there is somewhere to play to, because some
+// backends fail inside the player's constructor when their parts are missing.
 void QtSeams::play(const QString& file)
 {
+    if (!QFileInfo(file).isFile())
+        return;
     if (!m_player) {
+        if (QMediaDevices::audioOutputs().isEmpty())
+            return;
+        // A backend that can decode nothing has not got its plugins.
+        if (QMediaFormat().supportedAudioCodecs(QMediaFormat::Decode).isEmpty())
+            return;
         m_output = std::make_unique<QAudioOutput>();
         m_player = std::make_unique<QMediaPlayer>();
         m_player->setAudioOutput(m_output.get());

@@ -12,6 +12,7 @@
 #include "store/Database.h"
 #include "store/Formats.h"
 #include "store/TfrmDM.h"
+#include "store/ui/RunAction.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -23,12 +24,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrinter>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace zqb {
 
@@ -132,16 +137,67 @@ void TfrmMain::buildCommands()
     }
 }
 
+namespace {
+
+// A status panel that keeps to its own space: it asks for its width (200 and
+// 350 pixels for the first two, its text for the last), gives way when the
+// window is narrow, and then ends its text in "…" with the whole text as
+// tooltip, rather than running into its neighbour.
+class StatusPanel final : public QLabel {
+public:
+    StatusPanel(int width, QWidget* parent)
+        : QLabel(parent)
+        , m_width(width)
+    {
+        setContentsMargins(4, 0, 4, 0);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        if (width > 0)
+            setMaximumWidth(width);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize text = QLabel::sizeHint();
+        return { m_width > 0 ? m_width : text.width(), text.height() };
+    }
+    // The first two give up their spare room before the income line gives
+    // up text; their own text is cut only after that.
+    QSize minimumSizeHint() const override
+    {
+        const QSize text = QLabel::sizeHint();
+        const int whole = m_width > 0 ? std::min(m_width, text.width()) : kMinimumWidth;
+        return { std::max(kMinimumWidth, whole), QLabel::minimumSizeHint().height() };
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        const QString tip = shown == text() ? QString() : text();
+        if (toolTip() != tip)
+            setToolTip(tip);
+        style()->drawItemText(
+            &painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), shown, foregroundRole());
+    }
+
+private:
+    static constexpr int kMinimumWidth = 48;
+    int m_width;
+};
+
+} // namespace
+
 void TfrmMain::buildStatusBar()
 {
     static const int widths[3] = { 200, 350, 0 };
     for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(this);
+        auto* panel = new StatusPanel(widths[i], this);
         panel->setObjectName(QStringLiteral("lblStatus%1").arg(i + 1));
-        panel->setContentsMargins(4, 0, 4, 0);
-        if (widths[i] > 0)
-            panel->setFixedWidth(widths[i]);
-        statusBar()->addWidget(panel, widths[i] > 0 ? 0 : 1);
+        // No stretch: a stretching panel would be the first to give up room
+        // in a narrow window. The income line takes what is left over.
+        statusBar()->addWidget(panel);
         m_status[i] = panel;
     }
     m_status[0]->setText(kAppTitle);
@@ -163,7 +219,10 @@ bool TfrmMain::FormCreate()
         m_context.seams.shell->openUrl(m_context.install.homePage());
         return false;
     }
-    try {
+    // What an interrupted backup or restore left behind (tens of MB after
+    // repeated kills) goes before the data file is opened.
+    removeInterruptedLeftovers(s.programFolder);
+    const bool opened = runRead(m_context, [&] {
         Database::open(file);
         s.version = QStringLiteral("5.3.0.6");
         myShow(false);
@@ -179,11 +238,8 @@ bool TfrmMain::FormCreate()
             dialog.exec();
         }
         afterBookDialog();
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
-        return false;
-    }
-    if (m_ending)
+    });
+    if (!opened || m_ending)
         return false;
 
     tidyUpdaterLeftovers(s.programFolder);
@@ -221,7 +277,7 @@ void TfrmMain::FormShow()
     BookState& s = state();
     mySum();
     m_status[1]->setText(dateLine(QDate::fromString(s.startDate, kDateFormat)));
-    try {
+    runRead(m_context, [&] {
         readSBase(s);
         // The due-plan reminder, at this first showing only.
         if (hasDuePlans(s.bookName, s.startDate)) {
@@ -233,9 +289,7 @@ void TfrmMain::FormShow()
             if (s.TX_T)
                 runCommand(QStringLiteral("actPlanToday"));
         }
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
-    }
+    });
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)
@@ -285,11 +339,7 @@ void TfrmMain::updateCommandStates()
 void TfrmMain::mySum()
 {
     OverviewFigures figures;
-    try {
-        figures = zqb::mySum(state().bookName);
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
-    }
+    runRead(m_context, [&] { figures = zqb::mySum(state().bookName); });
     m_overview->showFigures(figures);
     m_status[2]->setText(statusLine(figures));
 }
@@ -355,15 +405,13 @@ bool TfrmMain::runCommand(const QString& name)
 
 void TfrmMain::execute(const Command& command)
 {
-    try {
+    runRead(m_context, [&] {
         if ((command.flags & NeedsMembers) && (!myCheckF() || !myCheckA()))
             return;
         if (!(command.flags & KeepsChildren))
             myfrmClose();
         command.handler(*this);
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
-    }
+    });
 }
 
 void TfrmMain::closeBook()

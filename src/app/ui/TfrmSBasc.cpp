@@ -4,6 +4,7 @@
 #include "store/BookState.h"
 #include "store/DbError.h"
 #include "store/ui/DialogButtons.h"
+#include "store/ui/RunAction.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,12 +51,12 @@ void TfrmSBasc::FormShow()
 
 void TfrmSBasc::ButSaveClick()
 {
-    try {
-        saveEdition(*m_context.state, m_computer->isChecked() ? QStringLiteral("电脑版") : QStringLiteral("U盘版"));
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
+    const QString edition = m_computer->isChecked() ? QStringLiteral("电脑版") : QStringLiteral("U盘版");
+    // The edition in memory changes only once the action committed.
+    BookState saved = *m_context.state;
+    if (runAction(m_context, [&] { saveEdition(saved, edition); }) != Outcome::Done)
         return;
-    }
+    *m_context.state = saved;
     m_context.seams.messages->information(QStringLiteral("版本设置 保存成功，请重新打开竹桥宝！"));
     accept();
     m_context.main->endProgram();

@@ -4,6 +4,7 @@
 #include "books/NewBook.h"
 #include "store/DbError.h"
 #include "store/ui/DialogButtons.h"
+#include "store/ui/RunAction.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,24 +49,22 @@ TfrmB_M::TfrmB_M(const WindowContext& context, const QString& oldName, QWidget* 
     m_name->selectAll();
 }
 
-QString TfrmB_M::newName() const { return m_name->text(); }
+QString TfrmB_M::newName() const { return m_name->text().trimmed(); }
 
 void TfrmB_M::ButSaveClick()
 {
-    RenameCheck result = RenameCheck::Done;
-    try {
-        result = renameBook(m_oldName, m_name->text(), m_context.seams.secrets);
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
+    const auto rename = [this]() -> Checked {
+        // The credential store is asked after the commit, not inside the action.
+        const RenameCheck result = renameBook(m_oldName, m_name->text(), nullptr);
+        if (result != RenameCheck::Done)
+            return Refusal { renameMessage(result), Field::Name };
+        return std::nullopt;
+    };
+    if (runAction(m_context, rename, { { Field::Name, m_name } }) != Outcome::Done)
         return;
-    }
-    if (result != RenameCheck::Done) {
-        m_context.seams.messages->information(renameMessage(result));
-        m_name->setFocus();
-        return;
-    }
+    moveRememberedPassword(m_context.seams.secrets, m_oldName, newName());
     // The next start logs in afresh under the new name.
-    m_context.seams.messages->information(renameMessage(result));
+    m_context.seams.messages->information(renameMessage(RenameCheck::Done));
     accept();
     m_context.main->endProgram();
 }

@@ -1,8 +1,10 @@
 #include "books/ui/TfrmB_Manage.h"
 
 #include "books/BookAdmin.h"
+#include "books/OpenBook.h"
 #include "books/ui/TfrmB_M.h"
 #include "store/TfrmDM.h"
+#include "store/ui/RunAction.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -91,11 +93,7 @@ TfrmB_Manage::TfrmB_Manage(const WindowContext& context, QWidget* parent) : QWid
     layout->addWidget(m_grid, 1);
     layout->addLayout(navigator);
 
-    try {
-        myRef();
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
-    }
+    runRead(m_context, [this] { myRef(); });
 }
 
 void TfrmB_Manage::myRef(const QString& select)
@@ -143,14 +141,15 @@ void TfrmB_Manage::ButDelClick()
     if (!messages.question(QStringLiteral("确认要删除吗？该删除将将删除该账簿所有记账数据！"), QStringLiteral("删除")))
         return;
     const int row = m_grid->currentIndex().row();
-    try {
-        deleteBook(book, m_context.state->bookName, m_context.seams.secrets);
+    // The credential store is asked after the commit, not inside the action.
+    if (runAction(m_context, [&] { deleteBook(book, m_context.state->bookName, nullptr); }) != Outcome::Done)
+        return;
+    m_context.seams.secrets->remove(rememberedPasswordKey(book));
+    runRead(m_context, [&] {
         m_context.dm->refill(PickKind::SBook);
         myRef();
         moveTo(row);
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
-    }
+    });
 }
 
 void TfrmB_Manage::ButExitClick()
@@ -169,12 +168,10 @@ void TfrmB_Manage::MenuModifyClick()
     TfrmB_M dialog(m_context, book, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    try {
+    runRead(m_context, [&] {
         m_context.dm->refill(PickKind::SBook);
         myRef(dialog.newName());
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
-    }
+    });
 }
 
 } // namespace zqb

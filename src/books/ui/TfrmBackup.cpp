@@ -2,8 +2,8 @@
 
 #include "books/Backup.h"
 #include "store/BookState.h"
-#include "store/DbError.h"
 #include "store/ui/DialogButtons.h"
+#include "store/ui/RunAction.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -86,11 +86,7 @@ void TfrmBackup::ButBackupClick()
 void TfrmBackup::done(int result)
 {
     // Buttons, Esc and the close box all end here.
-    try {
-        saveAutoBackup(*m_context.state, m_auto->isChecked());
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
-    }
+    runAction(m_context, [&] { saveAutoBackup(*m_context.state, m_auto->isChecked()); });
     QDialog::done(result);
 }
 

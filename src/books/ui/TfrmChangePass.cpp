@@ -6,6 +6,7 @@
 #include "store/DbError.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/PasswordEdit.h"
+#include "store/ui/RunAction.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -58,12 +59,11 @@ TfrmChangePass::TfrmChangePass(const WindowContext& context, QWidget* parent) : 
 void TfrmChangePass::ButSaveClick()
 {
     PasswordChange result = PasswordChange::Done;
-    try {
-        result = changePassword(m_context.state->bookName, m_old->text(), m_new->text(), m_confirm->text());
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
+    // A refused change writes nothing, so the empty action is committed.
+    if (runAction(m_context,
+            [&] { result = changePassword(m_context.state->bookName, m_old->text(), m_new->text(), m_confirm->text()); })
+        != Outcome::Done)
         return;
-    }
     switch (result) {
     case PasswordChange::WrongOld:
         m_context.seams.messages->information(passwordMessage(result));

@@ -5,6 +5,7 @@
 #include "books/ui/TfrmNewF.h"
 #include "store/TfrmDM.h"
 #include "store/ui/DialogButtons.h"
+#include "store/ui/RunAction.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -67,17 +68,17 @@ void TfrmNewBook::ButNextClick()
     input.defaultIn = m_defaultIn->isChecked();
     input.defaultOut = m_defaultOut->isChecked();
     input.defaultTZ = m_defaultT->isChecked();
-    try {
-        if (auto refusal = createBook(input, *m_context.state)) {
-            m_context.seams.messages->information(refusal->message);
-            m_info->fieldFor(refusal->field)->setFocus();
-            return;
-        }
-        m_context.dm->refill(PickKind::SBook);
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
+    const FieldWidgets fields { { Field::Name, m_info->fieldFor(Field::Name) },
+        { Field::Password, m_info->fieldFor(Field::Password) } };
+    // The new current book is taken over only once the action committed.
+    BookState created = *m_context.state;
+    if (runAction(
+            m_context, [&] { return createBook(input, created); }, fields)
+        != Outcome::Done)
         return;
-    }
+    *m_context.state = created;
+    if (!runRead(m_context, [this] { m_context.dm->refill(PickKind::SBook); }))
+        return;
     // The chain: members, accounts, login; each step closes when the next does.
     TfrmNewF members(m_context, this);
     members.exec();

@@ -5,6 +5,7 @@
 #include "store/TfrmDM.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/LookupCombo.h"
+#include "store/ui/RunAction.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -115,20 +116,21 @@ void TfrmNewBook1::ButSaveClick()
         else
             input.lists[i] = { ListSource::Empty, {} };
     }
-    try {
-        if (auto refusal = createCopiedBook(input, m_context.state->startDate)) {
-            m_context.seams.messages->information(refusal->message);
-            if (refusal->field == Field::CopySource)
-                m_groups[static_cast<size_t>(refusal->group)].book->setFocus();
-            else
-                m_info->fieldFor(refusal->field)->setFocus();
-            return;
-        }
-        m_context.dm->refill(PickKind::SBook);
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
+    // The group of a refused copy source is known only from the refusal.
+    std::optional<CopyBookRefusal> refusal;
+    const Outcome outcome = runAction(m_context, [&]() -> Checked {
+        refusal = createCopiedBook(input, m_context.state->startDate);
+        return refusal ? Checked(*refusal) : std::nullopt;
+    });
+    if (outcome == Outcome::Refused) {
+        if (refusal->field == Field::CopySource)
+            m_groups[static_cast<size_t>(refusal->group)].book->setFocus();
+        else
+            m_info->fieldFor(refusal->field)->setFocus();
         return;
     }
+    if (outcome != Outcome::Done || !runRead(m_context, [this] { m_context.dm->refill(PickKind::SBook); }))
+        return;
     TfrmOpenBook login(m_context, this);
     login.preselect(input.name.trimmed());
     login.exec();

@@ -4,6 +4,7 @@
 #include "store/TfrmDM.h"
 #include "store/ui/LookupCombo.h"
 #include "store/ui/PasswordEdit.h"
+#include "store/ui/RunAction.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -158,7 +159,7 @@ void TfrmOpenBook::keyPressEvent(QKeyEvent* event)
 void TfrmOpenBook::FormShow()
 {
     loadBanner();
-    try {
+    runRead(m_context, [this] {
         m_book->refill();
         const OpenBookPreset preset = openBookPreset(*m_context.seams.secrets);
         m_password->setFocus();
@@ -175,9 +176,7 @@ void TfrmOpenBook::FormShow()
             m_rememberPassword->setChecked(true);
             m_open->setFocus();
         }
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
-    }
+    });
 }
 
 void TfrmOpenBook::loadBanner()
@@ -229,12 +228,11 @@ void TfrmOpenBook::ButOpenClick()
     const LoginInput input { m_book->text(), m_password->text(), m_rememberBook->isChecked(),
         m_rememberPassword->isChecked() };
     LoginOutcome outcome;
-    try {
-        outcome = login(input, *m_context.state, *m_context.seams.secrets);
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
+    // The login is its own transaction: it sets the open book only after its
+    // commit went through, and the credential store is asked after it. An
+    // outer transaction here would move the commit after both.
+    if (!runRead(m_context, [&] { outcome = login(input, *m_context.state); }))
         return;
-    }
     if (!outcome.opened()) {
         m_context.seams.messages->information(outcome.message);
         if (outcome.focus == LoginField::Book)
@@ -243,6 +241,11 @@ void TfrmOpenBook::ButOpenClick()
             m_password->setFocus();
         return;
     }
+    // The book is open whatever the store says; only the remembering failed.
+    bool kept = true;
+    runRead(m_context, [&] { kept = storePassword(input, *m_context.seams.secrets); });
+    if (!kept)
+        m_context.seams.messages->information(kPasswordNotRemembered);
     if (m_context.main)
         m_context.main->bookOpened();
     accept();

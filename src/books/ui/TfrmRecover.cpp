@@ -5,6 +5,7 @@
 #include "store/BookState.h"
 #include "store/TfrmDM.h"
 #include "store/ui/DialogButtons.h"
+#include "store/ui/RunAction.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -75,10 +76,14 @@ void TfrmRecover::ButRecoverClick()
     }
     if (!messages.question(QStringLiteral("确认要恢复数据吗?"), QStringLiteral("恢复数据")))
         return;
-    const QString database = Database::isOpen()
-                                 ? Database::fileName()
-                                 : QDir(m_context.state->programFolder).filePath(QStringLiteral("Data/db.zqk"));
-    if (restoreDatabase(QDir::fromNativeSeparators(m_path->text()), database) != RestoreOutcome::Restored) {
+    const QDir program(m_context.state->programFolder);
+    const QString database =
+        Database::isOpen() ? Database::fileName() : program.filePath(QStringLiteral("Data/db.zqk"));
+    // Not an action on the shared connection: the restore closes and reopens
+    // it, and reports its own outcome.
+    if (restoreDatabase(QDir::fromNativeSeparators(m_path->text()), database,
+                        program.filePath(QStringLiteral("Backup")),
+                        m_context.seams.clock->now()) != RestoreOutcome::Restored) {
         messages.warning(QStringLiteral("数据恢复失败！"));
         return;
     }
@@ -89,16 +94,14 @@ void TfrmRecover::ButRecoverClick()
 void TfrmRecover::myAfterRestore()
 {
     bool bookLost = false;
-    try {
+    runRead(m_context, [&] {
         BookState& state = *m_context.state;
         if (state.bookOpen() && !bookExists(state.bookName)) {
             state.clearBook();
             bookLost = true;
         }
         m_context.dm->refillAll();
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
-    }
+    });
     m_context.main->refreshOverview();
     if (bookLost)
         m_context.main->openBookDialog();

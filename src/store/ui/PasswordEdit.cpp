@@ -1,6 +1,7 @@
 #include "store/ui/PasswordEdit.h"
 
 #include <QProxyStyle>
+#include <QValidator>
 
 namespace zqb {
 namespace {
@@ -18,6 +19,23 @@ public:
     }
 };
 
+// The length limit cuts UTF-16 units: a pair cut in two is no character, and
+// the box keeps its text as it was.
+class WholeCharacters final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate())
+                ++i;
+            else if (input[i].isSurrogate())
+                return Invalid;
+        }
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 PasswordEdit::PasswordEdit(QWidget* parent, int maxLength) : QLineEdit(parent)
@@ -27,6 +45,7 @@ PasswordEdit::PasswordEdit(QWidget* parent, int maxLength) : QLineEdit(parent)
     setStyle(style);
     setEchoMode(QLineEdit::Password);
     setMaxLength(maxLength);
+    setValidator(new WholeCharacters(this));
 }
 
 } // namespace zqb

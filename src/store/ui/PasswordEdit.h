@@ -4,7 +4,9 @@
 namespace zqb {
 
 // A password box that masks every character with "@" and takes at most
-// maxLength characters.
+// maxLength UTF-16 units, so never more than maxLength characters. An input
+// that would end in half a character (an emoji cut by the limit) is refused
+// whole.
 class PasswordEdit : public QLineEdit {
     Q_OBJECT
 public:

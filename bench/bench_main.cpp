@@ -12,6 +12,7 @@
 #include "RawSqlite.h"
 
 #include "app/Overview.h"
+#include "masterdata/MasterLists.h"
 #include "store/Database.h"
 #include "store/ExcelReport.h"
 #include "store/IMCode.h"
@@ -312,6 +313,78 @@ void rawExport(const std::string& file)
     checkXlsx(closed, "close");
 }
 
+// The bare UPDATE statements of one rename, as renameEntry words them,
+// prepared once; runs them in a transaction that is rolled back, so the
+// book stays as generated. Returns the rows they changed.
+struct RawRename {
+    struct Step {
+        std::unique_ptr<Stmt> stmt;
+        std::string kind;
+    };
+    std::vector<Step> steps;
+    std::string oldName, newName;
+
+    RawRename(const RawDb& db, const NamedList& list, std::string from, std::string to)
+        : oldName(std::move(from)), newName(std::move(to))
+    {
+        for (const RenameTarget& target : list.renames) {
+            std::string sql = std::string("UPDATE ") + target.table + " SET " + target.column + " = ? WHERE BName = ? AND " +
+                              target.column + " = ?";
+            if (target.kindWord)
+                sql += " AND PType = ?";
+            steps.push_back({std::make_unique<Stmt>(db, sql), target.kindWord ? target.kindWord : ""});
+        }
+    }
+
+    std::int64_t run(const RawDb& db, RawOps& o, bool bigCache = false)
+    {
+        std::int64_t changed = 0;
+        if (bigCache)
+            db.exec("PRAGMA cache_size = -262144");
+        o.begin.run();
+        for (Step& step : steps) {
+            step.stmt->bindText(1, newName).bindText(2, g->bookName).bindText(3, oldName);
+            if (!step.kind.empty())
+                step.stmt->bindText(4, step.kind);
+            step.stmt->run();
+            changed += sqlite3_changes(db.handle());
+        }
+        o.rollback.run();
+        if (bigCache)
+            db.exec("PRAGMA cache_size = -2000");
+        return changed;
+    }
+};
+
+// Ours: the rename operation in an action that is rolled back.
+void oursRename(const NamedList& list, const QString& oldName, const QString& newName)
+{
+    Transaction action;
+    if (renameEntry(list, oldName, newName, *g->dm))
+        throw std::runtime_error("rename refused");
+}
+
+// Rows that hold the new name inside our rolled-back rename, to compare with
+// the raw side's count of changed rows.
+std::int64_t oursRenameRows(const NamedList& list, const QString& oldName, const QString& newName)
+{
+    Transaction action;
+    if (renameEntry(list, oldName, newName, *g->dm))
+        throw std::runtime_error("rename refused");
+    std::int64_t rows = 0;
+    for (const RenameTarget& target : list.renames) {
+        QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE BName = ? AND %2 = ?")
+                          .arg(QLatin1String(target.table), QLatin1String(target.column));
+        QVariantList values{g->dm->book(), newName};
+        if (target.kindWord) {
+            sql += QStringLiteral(" AND PType = ?");
+            values << QString::fromUtf8(target.kindWord);
+        }
+        rows += Database::scalar(sql, values).toLongLong();
+    }
+    return rows;
+}
+
 // ---- registration and the closing table ---------------------------------------
 
 struct Row {
@@ -548,6 +621,28 @@ void crossCheck(RawOps& o)
     check(std::abs(totals[2].toDouble() - rawTotal) < 0.005, "export total");
     std::printf("checks: both exports get the same %s rows (合计金额 %s)\n", grouped(kExportRows).c_str(),
                 qPrintable(totals[2]));
+
+    const std::pair<const NamedList& (*)(), std::pair<const char*, const char*>> renames[] = {
+        {familyList, {kMembers[0], "张伟伟"}}, {accountList, {"我的现金", "我的钱包"}}};
+    for (const auto& [list, names] : renames) {
+        const std::int64_t oursRows =
+            oursRenameRows(list(), QString::fromUtf8(names.first), QString::fromUtf8(names.second));
+        RawRename rawRename(g->raw, list(), names.first, names.second);
+        const std::int64_t rawRows = rawRename.run(g->raw, o);
+        check(oursRows == rawRows && oursRows > 0, std::string("rename rows of ") + names.first);
+        std::printf("checks: both renames of %s rewrite the same %s rows\n", names.first, grouped(oursRows).c_str());
+        // Ours raises the page cache for a rename; the same statements on raw
+        // with the same cache show what is left of our layer.
+        std::vector<double> times;
+        for (int i = 0; i < 3; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            rawRename.run(g->raw, o, true);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1e9);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("  raw rename of %s with ours' 256 MiB page cache: %s (median of 3)\n", names.first,
+                    timeText(times[1]).c_str());
+    }
 }
 
 // The expense list of the export: the book's latest 100,000 expenses in date
@@ -676,6 +771,28 @@ void registerBenchmarks()
                 for (auto _ : st)
                     benchmark::DoNotOptimize(rawMonthSum(*g->ops));
             });
+    // A rename across every table of its list, rolled back each time (the
+    // commit's fsyncs are the record-save figure's business).
+    const auto addRename = [](const char* key, const char* label, const NamedList& (*list)(), const char* from,
+                              const char* to) {
+        addPair({key, label, "raw runs the bare statements at the default page cache; ours raises it for the rename"},
+                [list, from, to](benchmark::State& st) {
+                    useFile(g->workFile);
+                    const QString oldName = QString::fromUtf8(from);
+                    const QString newName = QString::fromUtf8(to);
+                    for (auto _ : st)
+                        oursRename(list(), oldName, newName);
+                },
+                [list, from, to](benchmark::State& st) {
+                    RawRename rename(g->raw, list(), from, to);
+                    for (auto _ : st)
+                        benchmark::DoNotOptimize(rename.run(g->raw, *g->ops));
+                },
+                [](benchmark::internal::Benchmark* b) { b->Iterations(2)->Unit(benchmark::kMillisecond); });
+    };
+    addRename("rename_member", "member rename (19 statements)", familyList, kMembers[0], "张伟伟");
+    addRename("rename_account", "account rename (16 statements)", accountList, "我的现金", "我的钱包");
+
     // Seconds per export: a few runs, each file removed outside the timing.
     addPair({"excel_export", "Excel export, expense list of 100,000 rows",
              "baseline, not SQLite: libxlsxwriter writing the same 100,000 rows x 7 cells, no layout"},

@@ -1,6 +1,7 @@
 #pragma once
 // The saves of the first-run wizard's member and account steps. No widgets.
 #include "books/NewBook.h"
+#include "store/ListQuery.h"
 
 #include <QDate>
 
@@ -24,6 +25,8 @@ struct WizardAccountInput {
     QString name;
     QString amountText; // the opening balance as typed; may be negative
     QString remark;
+    // How the messages name the balance: the wizard's "初始金额", the account window's "账户余额".
+    QString amountWord = QStringLiteral("初始金额");
 };
 
 // Checks, then in one transaction inserts the account of the current book
@@ -34,5 +37,7 @@ Checked saveWizardAccount(const WizardAccountInput& input, TfrmDM& dm);
 enum class WizardTable { Family, Account };
 void deleteWizardRow(WizardTable table, qint64 id);
 int wizardRowCount(WizardTable table, const QString& book);
+// What each step lists of the book, in entry order.
+ListQuery wizardList(WizardTable table);
 
 } // namespace zqb

@@ -1,6 +1,7 @@
 #include "store/TfrmDM.h"
 
 #include "store/IMCode.h"
+#include "store/ListQuery.h"
 
 #include <QRegularExpression>
 
@@ -157,15 +158,11 @@ QString TfrmDM::pickListSql(PickKind kind) const
     }
     const bool family = kind == PickKind::Family;
     const QString code = m_state.thePX;
-    QString order = QStringLiteral("ID");
-    if (code == QLatin1String("2"))
-        order = name + QStringLiteral(" COLLATE PINYIN, ID");
-    else if (code == QLatin1String("4"))
-        order = name + QStringLiteral(" COLLATE PINYIN DESC, ID");
-    else if (!family && code == QLatin1String("1"))
-        order = QStringLiteral("theCount, ID");
-    else if (!family && code == QLatin1String("3"))
-        order = QStringLiteral("theCount DESC, ID");
+    // Members have no use count: only the name orders apply to them.
+    const bool countOrder = code == QLatin1String("1") || code == QLatin1String("3");
+    QString order = family && countOrder ? QString() : pickOrder(code, name);
+    if (order.isEmpty())
+        order = QStringLiteral("ID");
     const QString where = family ? QStringLiteral("BName = ?") : QStringLiteral("BName = ? AND theState = '启用'");
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(name, table, where, order);
 }

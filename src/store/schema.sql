@@ -326,6 +326,12 @@ CREATE INDEX ixTDName       ON TD (BName, TName);
 CREATE INDEX ixPDName       ON PD (BName, PName);
 CREATE INDEX ixInTableDate  ON InTable (BName, IDate, FName, IMoney);
 CREATE INDEX ixOutTableDate ON OutTable (BName, ODate, FName, OMoney);
+-- An account rename finds its rows in the two biggest record tables (the
+-- journal has ixUListAccount). Members get no such index: a member owns a
+-- good share of the book, and rewriting the extra index costs a rename more
+-- than the scan it saves.
+CREATE INDEX ixInTableAccount  ON InTable (BName, AName);
+CREATE INDEX ixOutTableAccount ON OutTable (BName, AName);
 CREATE INDEX ixChangeTDate  ON ChangeT (BName, CDate);
 CREATE INDEX ixBorrowDate   ON Borrow (BName, BDate);
 CREATE INDEX ixBorrowRDate  ON BorrowR (BName, RDate);

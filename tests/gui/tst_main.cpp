@@ -94,6 +94,15 @@ private slots:
     void firstStartShowsCreateBookBeforeTheWindow()
     {
         MainFixture f;
+        // What a killed backup or restore left behind is gone after the start.
+        const QStringList leftovers { QStringLiteral("Data/db.zqk.a1B2c3.restore"),
+                                      QStringLiteral("Data/db.zqk.a1B2c3.restore-journal"),
+                                      QStringLiteral("Backup/2026-12-19.zqk.Zx9Yw8.part") };
+        QDir(f.db.folder()).mkpath(QStringLiteral("Backup"));
+        for (const QString& name : leftovers) {
+            QFile file(QDir(f.db.folder()).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
         QString dialogClass;
         bool mainVisible = true;
         whenModal("", [&](QWidget* dialog) {
@@ -115,6 +124,8 @@ private slots:
         QVERIFY(f.main.statusPanel(2)->text().startsWith(QStringLiteral("公历2026年12月20日")));
         QCOMPARE(f.main.statusPanel(3)->text(), QStringLiteral("收入：0.00 支出：0.00 结余：0.00 支出占收入：100.00%"));
         QVERIFY(QDir(f.db.folder()).exists(QStringLiteral("Backup")));
+        for (const QString& name : leftovers)
+            QVERIFY2(!QFile::exists(QDir(f.db.folder()).filePath(name)), qPrintable(name));
         QVERIFY(f.seams.clean());
     }
 
@@ -168,6 +179,51 @@ private slots:
         QCOMPARE(visibleMenus(f.main).size(), 2);
         QVERIFY(!f.main.action(QStringLiteral("actPanelCash"))->isEnabled());
         QVERIFY(!f.main.runCommand(QStringLiteral("actCloseBook")));
+    }
+
+    // Large figures make the income line long; at no width may it run into
+    // the date line, and what does not fit is still there to read.
+    void statusPanelsKeepApart()
+    {
+        MainFixture f;
+        f.db.openBook(kBook);
+        Database::exec(QStringLiteral("INSERT INTO InTable (BName, IDate, IMoney) VALUES (?, '2026-12-01', ?)"),
+            { kBook, 12345678.91 });
+        Database::exec(QStringLiteral("INSERT INTO OutTable (BName, ODate, OMoney) VALUES (?, '2026-12-02', ?)"),
+            { kBook, 9876543.21 });
+        f.main.bookOpened();
+        f.main.resize(1024, 618);
+        f.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+        const QString income = f.main.statusPanel(3)->text();
+        QVERIFY(income.startsWith(QStringLiteral("收入：12,345,678.91 支出：9,876,543.21")));
+        for (int width : { 1280, 1024, 800, 640, f.main.minimumSizeHint().width() }) {
+            f.main.resize(width, 600);
+            QTRY_COMPARE(f.main.width(), width);
+            QApplication::processEvents();
+            const QString at = QStringLiteral("at %1: ").arg(width);
+            int right = 0;
+            for (int i = 1; i <= 3; ++i) {
+                QLabel* panel = f.main.statusPanel(i);
+                const QRect r(panel->mapTo(&f.main, QPoint(0, 0)), panel->size());
+                QVERIFY2(r.left() >= right, qPrintable(at + QStringLiteral("panel %1 overlaps").arg(i)));
+                QVERIFY2(r.right() < width, qPrintable(at + QStringLiteral("panel %1 outside").arg(i)));
+                // A panel's text is drawn only within it: whole, or ended
+                // with "…" and whole in the tooltip.
+                panel->grab();
+                const bool fits
+                    = panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width();
+                QVERIFY2(fits || panel->toolTip() == panel->text(),
+                    qPrintable(at + QStringLiteral("panel %1 cut without tooltip").arg(i)));
+                right = r.right() + 1;
+            }
+            // With room to spare the first two keep their widths.
+            if (width == 1280) {
+                QCOMPARE(f.main.statusPanel(1)->width(), 200);
+                QCOMPARE(f.main.statusPanel(2)->width(), 350);
+            }
+        }
+        QCOMPARE(f.main.statusPanel(3)->text(), income);
     }
 
     void theMainViewButtonUncoversThePanel()
@@ -292,9 +348,11 @@ private slots:
         f.main.bookOpened();
         // Everything else waits for its window and stays disabled.
         QCOMPARE(enabledCommands(f.main),
-            (QStringList { "actAbout", "actBackup", "actBookManage", "actCalculator", "actChangePass", "actCloseBook",
-                "actEdition", "actExit", "actHelp", "actMainView", "actNewBook", "actOpenBook", "actPrintSetup",
-                "actRecover", "actUpgrade", "actWebsite" }));
+            (QStringList { "actAbout", "actAccounts", "actBackup", "actBookManage", "actCalculator", "actChangePass",
+                "actCloseBook", "actDefaults", "actEdition", "actExit", "actFamily", "actHelp", "actInTypes",
+                "actInvestTypes", "actMainView", "actNewBook", "actOpenBook", "actOutTypes", "actPeople",
+                "actPrintSetup", "actRecover", "actReminders", "actSortSettings", "actSoundSettings", "actUpgrade",
+                "actWebsite" }));
         QVERIFY(!f.main.runCommand(QStringLiteral("actIn")));
         QVERIFY(!f.main.runCommand(QStringLiteral("actPanelCash")));
         QVERIFY(f.seams.messages.isEmpty());

@@ -1,6 +1,13 @@
 #include "GuiTestBase.h"
 
+#include "store/ui/LookupCombo.h"
+
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -40,6 +47,55 @@ void whenModal(const char* className, std::function<void(QWidget*)> fn)
         }
     });
     timer->start(10);
+}
+
+QWidget* fieldByLabel(QWidget* root, const QString& label)
+{
+    for (QLabel* candidate : root->findChildren<QLabel*>())
+        if (candidate->text() == label && candidate->buddy())
+            return candidate->buddy();
+    return nullptr;
+}
+
+bool typeInto(QWidget* root, const QString& label, const QString& text)
+{
+    QWidget* field = fieldByLabel(root, label);
+    if (auto* combo = qobject_cast<LookupCombo*>(field)) {
+        combo->setText(text);
+        return combo->text() == text;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    if (!edit) {
+        qWarning("typeInto: no line edit labelled %s", qPrintable(label));
+        return false;
+    }
+    edit->clear();
+    // As typed: the field's validator and length limit apply (key clicks
+    // cannot carry Chinese text).
+    edit->insert(text);
+    return true;
+}
+
+bool clickEnabled(QWidget* root, const char* name)
+{
+    auto* button = child<QAbstractButton>(root, name);
+    if (!button || !button->isVisible() || !button->isEnabled()) {
+        qWarning("clickEnabled: %s is %s", name, !button ? "missing" : !button->isVisible() ? "hidden" : "disabled");
+        return false;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+bool triggerAction(QWidget* root, const char* name)
+{
+    auto* action = root->findChild<QAction*>(QString::fromLatin1(name));
+    if (!action || !action->isEnabled()) {
+        qWarning("triggerAction: %s is %s", name, action ? "disabled" : "missing");
+        return false;
+    }
+    action->trigger();
+    return true;
 }
 
 } // namespace zqb::test

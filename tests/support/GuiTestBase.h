@@ -41,4 +41,15 @@ void whenModal(const char* className, std::function<void(QWidget*)> fn);
 // The child of the given object name and type, or nullptr.
 template <class T> T* child(QWidget* root, const char* name) { return root->findChild<T*>(QString::fromLatin1(name)); }
 
+// The input a label names (its buddy), found as a screen reader finds it;
+// nullptr when no label has that text.
+QWidget* fieldByLabel(QWidget* root, const QString& label);
+// Types text into the line edit or picks it in the lookup box a label names.
+bool typeInto(QWidget* root, const QString& label, const QString& text);
+// Clicks a button by object name; false (and a test failure message) when it
+// is missing, hidden or disabled, as a user could not click it either.
+bool clickEnabled(QWidget* root, const char* name);
+// Triggers a QAction by object name the same way.
+bool triggerAction(QWidget* root, const char* name);
+
 } // namespace zqb::test

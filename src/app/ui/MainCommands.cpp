@@ -12,6 +12,16 @@
 #include "books/ui/TfrmNewBook1.h"
 #include "books/ui/TfrmOpenBook.h"
 #include "books/ui/TfrmRecover.h"
+#include "masterdata/ui/TfrmA_Manage.h"
+#include "masterdata/ui/TfrmFamily.h"
+#include "masterdata/ui/TfrmIn_Manage.h"
+#include "masterdata/ui/TfrmMRX.h"
+#include "masterdata/ui/TfrmOut_Manage.h"
+#include "masterdata/ui/TfrmP_Manage.h"
+#include "masterdata/ui/TfrmSZ_PX.h"
+#include "masterdata/ui/TfrmSound.h"
+#include "masterdata/ui/TfrmT_Manage.h"
+#include "masterdata/ui/TfrmUWarn.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -52,17 +62,6 @@ void closeBook(TfrmMain& main)
     main.closeBook();
 }
 
-void bookManage(TfrmMain& main)
-{
-    main.openChild(new TfrmB_Manage(main.context()));
-}
-
-void changePass(TfrmMain& main)
-{
-    TfrmChangePass dialog(main.context(), &main);
-    dialog.exec();
-}
-
 void printSetup(TfrmMain& main)
 {
     // The print dialog also serves without an installed printer (PDF), where
@@ -73,12 +72,6 @@ void printSetup(TfrmMain& main)
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
             ok->setText(QStringLiteral("确定"));
-    dialog.exec();
-}
-
-void backup(TfrmMain& main)
-{
-    TfrmBackup dialog(main.context(), &main);
     dialog.exec();
 }
 
@@ -93,12 +86,6 @@ void recover(TfrmMain& main)
 void exitProgram(TfrmMain& main)
 {
     main.close();
-}
-
-void edition(TfrmMain& main)
-{
-    TfrmSBasc dialog(main.context(), &main);
-    dialog.exec();
 }
 
 void calculator(TfrmMain& main)
@@ -136,9 +123,14 @@ void upgrade(TfrmMain& main)
     context.seams.shell->openUrl(context.install.downloadAddress());
 }
 
-void about(TfrmMain& main)
+template <class Window> void openChild(TfrmMain& main)
 {
-    TfrmAbout dialog(main.context(), &main);
+    main.openChild(new Window(main.context()));
+}
+
+template <class Dialog> void runDialog(TfrmMain& main)
+{
+    Dialog dialog(main.context(), &main);
     dialog.exec();
 }
 
@@ -163,30 +155,30 @@ const Command kCommands[] = {
     { "actOpenBook", BOOK_MENU, "打开账簿 &O", nullptr, nullptr, nullptr, NoFlags, openBook },
     { "actCloseBook", BOOK_MENU, "关闭账簿 &C", nullptr, nullptr, nullptr, B, closeBook },
     { nullptr, BOOK_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
-    { "actBookManage", BOOK_MENU, "账簿管理 &B", nullptr, nullptr, nullptr, B, bookManage },
-    { "actChangePass", BOOK_MENU, "修改密码 &S", nullptr, nullptr, nullptr, B, changePass },
+    { "actBookManage", BOOK_MENU, "账簿管理 &B", nullptr, nullptr, nullptr, B, openChild<TfrmB_Manage> },
+    { "actChangePass", BOOK_MENU, "修改密码 &S", nullptr, nullptr, nullptr, B, runDialog<TfrmChangePass> },
     { nullptr, BOOK_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
     { "actPrintSetup", BOOK_MENU, "打印设置 &P", nullptr, nullptr, nullptr, B, printSetup },
     { nullptr, BOOK_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
-    { "actBackup", BOOK_MENU, "备份数据 &D", nullptr, nullptr, nullptr, B, backup },
+    { "actBackup", BOOK_MENU, "备份数据 &D", nullptr, nullptr, nullptr, B, runDialog<TfrmBackup> },
     { "actRecover", BOOK_MENU, "数据恢复 &R", nullptr, nullptr, nullptr, B, recover },
     { nullptr, BOOK_MENU, nullptr, nullptr, nullptr, nullptr, NoFlags, nullptr },
     { "actExit", BOOK_MENU, "退出 &X", nullptr, nullptr, nullptr, KeepsChildren, exitProgram },
 
-    { "actFamily", BASE_MENU, "家庭成员 &F", nullptr, "家庭成员", "family", B, nullptr },
-    { "actPeople", BASE_MENU, "往来人员 &P", nullptr, nullptr, nullptr, B, nullptr },
-    { "actAccounts", BASE_MENU, "账户管理 &A", nullptr, "账户管理", "account", B, nullptr },
+    { "actFamily", BASE_MENU, "家庭成员 &F", nullptr, "家庭成员", "family", B, openChild<TfrmFamily> },
+    { "actPeople", BASE_MENU, "往来人员 &P", nullptr, nullptr, nullptr, B, openChild<TfrmP_Manage> },
+    { "actAccounts", BASE_MENU, "账户管理 &A", nullptr, "账户管理", "account", B, openChild<TfrmA_Manage> },
     { nullptr, BASE_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
-    { "actInTypes", BASE_MENU, "收入类别 &I", nullptr, nullptr, nullptr, B, nullptr },
-    { "actOutTypes", BASE_MENU, "支出类别 &O", nullptr, nullptr, nullptr, B, nullptr },
-    { "actInvestTypes", BASE_MENU, "投资分类 &T", nullptr, nullptr, nullptr, B, nullptr },
+    { "actInTypes", BASE_MENU, "收入类别 &I", nullptr, nullptr, nullptr, B, openChild<TfrmIn_Manage> },
+    { "actOutTypes", BASE_MENU, "支出类别 &O", nullptr, nullptr, nullptr, B, openChild<TfrmOut_Manage> },
+    { "actInvestTypes", BASE_MENU, "投资分类 &T", nullptr, nullptr, nullptr, B, openChild<TfrmT_Manage> },
     { nullptr, BASE_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
-    { "actReminders", BASE_MENU, "提醒设置 &W", nullptr, nullptr, nullptr, B, nullptr },
+    { "actReminders", BASE_MENU, "提醒设置 &W", nullptr, nullptr, nullptr, B, openChild<TfrmUWarn> },
     { nullptr, BASE_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
-    { "actSortSettings", BASE_MENU, "排序设置 &X", nullptr, nullptr, nullptr, B, nullptr },
-    { "actDefaults", BASE_MENU, "默认项设置 &M", nullptr, nullptr, nullptr, B, nullptr },
+    { "actSortSettings", BASE_MENU, "排序设置 &X", nullptr, nullptr, nullptr, B, runDialog<TfrmSZ_PX> },
+    { "actDefaults", BASE_MENU, "默认项设置 &M", nullptr, nullptr, nullptr, B, runDialog<TfrmMRX> },
     { nullptr, BASE_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
-    { "actEdition", BASE_MENU, "版本设置 &B", nullptr, nullptr, nullptr, B, edition },
+    { "actEdition", BASE_MENU, "版本设置 &B", nullptr, nullptr, nullptr, B, runDialog<TfrmSBasc> },
 
     { "actIn", RECORD_MENU, "收入 &I", "Ctrl+I", "收入", "income", B | NeedsMembers, nullptr },
     { "actOut", RECORD_MENU, "支出 &O", "Ctrl+O", "支出", "expense", B | NeedsMembers, nullptr },
@@ -238,7 +230,7 @@ const Command kCommands[] = {
     { "actJournal", REPORT_MENU, "资金流动日志 &L", nullptr, nullptr, nullptr, B, nullptr },
 
     { "actCalculator", TOOL_MENU, "计算器 &P", nullptr, nullptr, nullptr, B, calculator },
-    { "actSoundSettings", TOOL_MENU, "提醒声音设置 &S", nullptr, nullptr, nullptr, B, nullptr },
+    { "actSoundSettings", TOOL_MENU, "提醒声音设置 &S", nullptr, nullptr, nullptr, B, runDialog<TfrmSound> },
     { nullptr, TOOL_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
     { "actNoteIn", TOOL_MENU, "记事录入 &I", nullptr, nullptr, nullptr, B, nullptr },
     { "actNoteQuery", TOOL_MENU, "记事查询 &Q", nullptr, nullptr, nullptr, B, nullptr },
@@ -247,7 +239,7 @@ const Command kCommands[] = {
     { "actWebsite", HELP_MENU, "竹桥宝网站 &W", nullptr, nullptr, nullptr, KeepsChildren, homePage },
     { nullptr, HELP_MENU, nullptr, nullptr, nullptr, nullptr, NoFlags, nullptr },
     { "actUpgrade", HELP_MENU, "软件升级 &U", nullptr, nullptr, nullptr, NoFlags, upgrade },
-    { "actAbout", HELP_MENU, "关于... &A", nullptr, nullptr, nullptr, NoFlags, about },
+    { "actAbout", HELP_MENU, "关于... &A", nullptr, nullptr, nullptr, NoFlags, runDialog<TfrmAbout> },
 
     { "actMainView", nullptr, "主界面", nullptr, "主界面", "home", B, mainView },
 

@@ -19,8 +19,6 @@
 namespace zqb {
 namespace {
 
-const QString kAmountColumn = QStringLiteral("初始金额");
-
 WizardStepTexts accountTexts()
 {
     WizardStepTexts t;
@@ -33,30 +31,10 @@ WizardStepTexts accountTexts()
     t.nameColumn = QStringLiteral("账户名称");
     t.table = WizardTable::Account;
     t.lookup = PickKind::Account;
-    t.listSql = QStringLiteral("SELECT theType AS 账户分类, FName AS 家庭成员, AName AS 账户名称, thePY AS 拼音码, "
-                               "AMoney AS 初始金额, Remark AS 备注, BName AS 账薄名称, theState AS 状态, ID "
-                               "FROM SAccount WHERE BName = ? ORDER BY ID");
-    t.hiddenColumns
-        = { QStringLiteral("拼音码"), QStringLiteral("账薄名称"), QStringLiteral("状态"), QStringLiteral("ID") };
-    t.columnWidths = { { kAmountColumn, 80 }, { QStringLiteral("备注"), 200 } };
     return t;
 }
 
 // Amounts with thousands separators and two decimals, right-aligned.
-class AmountDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& value, const QLocale&) const override
-    {
-        return moneyText(value.toDouble());
-    }
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-};
-
 QLabel* note(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -106,9 +84,6 @@ TfrmNewA::TfrmNewA(const WindowContext& context, QWidget* parent)
     form->setColumnStretch(2, 1);
 
     start(group);
-    for (int i = 0; i < model()->columnCount(); ++i)
-        if (model()->headerData(i, Qt::Horizontal).toString() == kAmountColumn)
-            grid()->setItemDelegateForColumn(i, new AmountDelegate(grid()));
     resize(720, 500);
 }
 
@@ -117,7 +92,7 @@ void TfrmNewA::showRow(int row)
     m_type->setText(cell(row, QStringLiteral("账户分类")));
     m_member->setText(cell(row, QStringLiteral("家庭成员")));
     m_name->setText(cell(row, QStringLiteral("账户名称")));
-    const QString amount = cell(row, kAmountColumn);
+    const QString amount = cell(row, QStringLiteral("初始金额"));
     m_amount->setText(amount.isEmpty() ? QString() : QString::number(amount.toDouble(), 'f', 2));
     m_remark->setText(cell(row, QStringLiteral("备注")));
 }

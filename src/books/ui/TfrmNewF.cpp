@@ -25,11 +25,6 @@ WizardStepTexts memberTexts()
     t.nameColumn = QStringLiteral("姓名");
     t.table = WizardTable::Family;
     t.lookup = PickKind::Family;
-    t.listSql = QStringLiteral("SELECT FName AS 姓名, thePY AS 拼音码, theGX AS 关系, BirDate AS 生日, Remark AS 备注, "
-                               "BName AS 帐薄名称, ID FROM SFamily WHERE BName = ? ORDER BY ID");
-    t.hiddenColumns = { QStringLiteral("拼音码"), QStringLiteral("帐薄名称"), QStringLiteral("ID") };
-    t.columnWidths
-        = { { QStringLiteral("姓名"), 100 }, { QStringLiteral("关系"), 80 }, { QStringLiteral("生日"), 100 } };
     return t;
 }
 

@@ -1,16 +1,14 @@
 #include "books/ui/WizardStep.h"
 
 #include "store/TfrmDM.h"
+#include "store/ui/BookGrid.h"
 #include "store/ui/DialogButtons.h"
+#include "store/ui/RunAction.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlRecord>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace zqb {
@@ -43,15 +41,8 @@ WizardStep::WizardStep(const WindowContext& context, WizardStepTexts texts, QWid
         buttons->addWidget(button);
     buttons->addStretch();
 
-    m_model = new QStandardItemModel(this);
-    m_grid = new QTableView(group);
+    m_grid = new BookGrid(m_context, group);
     m_grid->setObjectName(QStringLiteral("Grid"));
-    m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setMinimumHeight(160);
 
     m_groupLayout = new QVBoxLayout(group);
@@ -79,8 +70,7 @@ void WizardStep::start(QGroupBox* editGroup)
     editGroup->setObjectName(QStringLiteral("GroupEdit"));
     // The edit group sits between the buttons and the list.
     m_groupLayout->insertWidget(1, editGroup);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this](const QModelIndex& current) { showRow(current.row()); });
+    connect(m_grid, &BookGrid::currentRowChanged, this, [this](int row) { showRow(row); });
     reload();
     setAdding(false);
     m_finish->setEnabled(false);
@@ -88,46 +78,19 @@ void WizardStep::start(QGroupBox* editGroup)
 
 void WizardStep::reload()
 {
-    m_model->clear();
-    QSqlQuery query = Database::exec(m_texts.listSql, { m_context.dm->book() });
-    const QSqlRecord record = query.record();
-    QStringList titles;
-    for (int i = 0; i < record.count(); ++i)
-        titles << record.fieldName(i);
-    m_model->setHorizontalHeaderLabels(titles);
-    while (query.next()) {
-        QList<QStandardItem*> items;
-        for (int i = 0; i < record.count(); ++i) {
-            auto* item = new QStandardItem;
-            item->setData(query.value(i), Qt::DisplayRole);
-            items << item;
-        }
-        m_model->appendRow(items);
-    }
-    for (int i = 0; i < titles.size(); ++i) {
-        m_grid->setColumnHidden(i, m_texts.hiddenColumns.contains(titles[i]));
-        if (m_texts.columnWidths.contains(titles[i]))
-            m_grid->setColumnWidth(i, m_texts.columnWidths.value(titles[i]));
-    }
-    if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, 0));
-    else
+    m_grid->showList(wizardList(m_texts.table));
+    if (m_grid->rowCount() == 0)
         showRow(-1);
 }
 
 QString WizardStep::cell(int row, const QString& column) const
 {
-    if (row < 0 || row >= m_model->rowCount())
-        return QString();
-    for (int i = 0; i < m_model->columnCount(); ++i)
-        if (m_model->headerData(i, Qt::Horizontal).toString() == column)
-            return m_model->item(row, i)->data(Qt::DisplayRole).toString();
-    return QString();
+    return m_grid->cell(row, column).toString();
 }
 
 int WizardStep::currentRow() const
 {
-    return m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+    return m_grid->currentRow();
 }
 
 void WizardStep::refuse(const QString& message, QWidget* field)
@@ -159,17 +122,13 @@ void WizardStep::ButNewClick()
 
 void WizardStep::ButSaveClick()
 {
-    try {
-        if (!saveRow())
-            return;
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
+    bool saved = false;
+    if (!runRead(m_context, [&] { saved = saveRow(); }) || !saved)
         return;
-    }
-    m_context.dm->refill(m_texts.lookup);
+    runRead(m_context, [this] { m_context.dm->refill(m_texts.lookup); });
     setAdding(false);
     reload();
-    m_grid->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 0));
+    m_grid->setCurrentRow(m_grid->rowCount() - 1);
     m_finish->setEnabled(true);
     // The edit fields are disabled again; keep the keyboard on the way on.
     m_finish->setFocus();
@@ -190,13 +149,10 @@ void WizardStep::ButDeleteClick()
         return;
     if (!m_context.seams.messages->question(QStringLiteral("确认要删除吗？该删除将不可恢复！"), QStringLiteral("删除")))
         return;
-    try {
-        deleteWizardRow(m_texts.table, cell(row, QStringLiteral("ID")).toLongLong());
-    } catch (const DbError& e) {
-        m_context.seams.messages->error(e.message());
+    const qint64 id = cell(row, QStringLiteral("ID")).toLongLong();
+    if (runAction(m_context, [&] { deleteWizardRow(m_texts.table, id); }) != Outcome::Done)
         return;
-    }
-    m_context.dm->refill(m_texts.lookup);
+    runRead(m_context, [this] { m_context.dm->refill(m_texts.lookup); });
     reload();
 }
 

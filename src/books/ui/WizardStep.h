@@ -11,11 +11,11 @@
 
 class QGroupBox;
 class QPushButton;
-class QStandardItemModel;
-class QTableView;
 class QVBoxLayout;
 
 namespace zqb {
+
+class BookGrid;
 
 struct WizardStepTexts {
     QString caption;
@@ -27,9 +27,6 @@ struct WizardStepTexts {
     QString nameColumn; // grid column that must be filled for "删除"
     WizardTable table;
     PickKind lookup; // the shared list refilled after a save or delete
-    QString listSql; // one "?" for the book; the row ID in column "ID"
-    QStringList hiddenColumns;
-    QMap<QString, int> columnWidths;
 };
 
 class WizardStep : public QDialog {
@@ -52,8 +49,7 @@ protected:
     // Grid cell of a row by column title; empty text for no row.
     QString cell(int row, const QString& column) const;
     void reload();
-    QTableView* grid() const { return m_grid; }
-    QStandardItemModel* model() const { return m_model; }
+    BookGrid* grid() const { return m_grid; }
     // The box of a refusal; shows its message and focuses the field.
     void refuse(const QString& message, QWidget* field);
 
@@ -71,8 +67,7 @@ private:
     WizardStepTexts m_texts;
     QVBoxLayout* m_groupLayout;
     QGroupBox* m_editGroup = nullptr;
-    QStandardItemModel* m_model;
-    QTableView* m_grid;
+    BookGrid* m_grid;
     QPushButton* m_new;
     QPushButton* m_save;
     QPushButton* m_cancel;

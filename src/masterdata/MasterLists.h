@@ -1,0 +1,62 @@
+#pragma once
+// The named lists of a book as data: where each keeps its names, how its
+// messages read, and every table and column that carries one of its names,
+// so a rename is one loop over a table of targets.
+#include "store/Refusal.h"
+#include "store/TfrmDM.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace zqb {
+
+struct RenameTarget {
+    const char* table;
+    const char* column;
+    const char* kindWord = nullptr; // only UPlan rows with PType = kindWord
+};
+
+struct NamedList {
+    const char* table;        // "InD", "OutD", "TD", "PD", "SFamily", "SAccount"
+    const char* nameColumn;   // "IName" ...
+    PickKind pick;            // the shared lookup refilled after a change
+    QString word;             // "收入类别", "姓名", "账户名称" ...
+    QString emptyMessage;     // "收入类别不能为空！请重新录入！"
+    QString duplicateMessage; // "收入类别添加重复！"
+    std::vector<RenameTarget> renames; // in the order a rename visits them
+    const char* defaultColumn;         // the SMRX default item column this list feeds
+    bool zeroCountOnAdd = false;       // counterparties
+    const char* capColumn = nullptr;   // "theMC" for OutD
+};
+
+const NamedList& familyList();
+const NamedList& accountList();
+const NamedList& inList();
+const NamedList& outList();
+const NamedList& tzList();
+const NamedList& peopleList();
+
+// Rewrites oldName to newName in every target of the list for the current
+// book, in the book's default items (SMRX) and in the open-book state.
+// Refused with the list's duplicate message when another entry of the book
+// already has newName. Joins the caller's transaction.
+Checked renameEntry(const NamedList& list, const QString& oldName, const QString& newName, TfrmDM& dm);
+
+// The open-book default items as they were; put back unless kept, so a
+// failed action does not leave the state ahead of the rolled-back tables.
+class DefaultsGuard {
+public:
+    explicit DefaultsGuard(BookState& state);
+    ~DefaultsGuard();
+    DefaultsGuard(const DefaultsGuard&) = delete;
+    DefaultsGuard& operator=(const DefaultsGuard&) = delete;
+    void keep() { m_kept = true; }
+
+private:
+    BookState& m_state;
+    BookState m_before;
+    bool m_kept = false;
+};
+
+} // namespace zqb

@@ -1,0 +1,70 @@
+#include "store/ListQuery.h"
+
+#include "store/TfrmDM.h"
+
+namespace zqb {
+
+QString ListQuery::selectSql() const
+{
+    QStringList parts;
+    for (const Column& column : columns) {
+        QString alias = column.caption;
+        alias.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        parts << column.expression + QStringLiteral(" AS \"") + alias + QLatin1Char('"');
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(parts.join(QStringLiteral(", ")), from,
+                                                                       checkedName(bookColumn));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" AND (") + where + QLatin1Char(')');
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order;
+    return sql;
+}
+
+QVariantList ListQuery::values(const QString& book) const
+{
+    QVariantList all { book };
+    all += whereValues;
+    return all;
+}
+
+int ListQuery::columnOf(const QString& caption) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).caption == caption)
+            return i;
+    return -1;
+}
+
+ListQuery ListQuery::sortedBy(int column, bool ascending) const
+{
+    ListQuery sorted = *this;
+    if (column < 0 || column >= columns.size())
+        return sorted;
+    const Column& c = columns.at(column);
+    QString key = c.expression;
+    if (c.kind == Column::Name || c.kind == Column::Text)
+        key += QStringLiteral(" COLLATE PINYIN");
+    else if (c.kind == Column::Amount || c.kind == Column::Count)
+        key = QStringLiteral("CAST(%1 AS REAL)").arg(c.expression);
+    const QString direction = ascending ? QString() : QStringLiteral(" DESC");
+    const bool hasId = columnOf(QStringLiteral("ID")) >= 0 || from.indexOf(QLatin1Char(' ')) < 0;
+    sorted.order = key + direction + (hasId ? QStringLiteral(", ID") + direction : QString());
+    return sorted;
+}
+
+QString pickOrder(const QString& thePX, const QString& nameColumn)
+{
+    const QString name = checkedName(nameColumn);
+    if (thePX == QLatin1String("1"))
+        return QStringLiteral("theCount, ID");
+    if (thePX == QLatin1String("2"))
+        return name + QStringLiteral(" COLLATE PINYIN, ID");
+    if (thePX == QLatin1String("3"))
+        return QStringLiteral("theCount DESC, ID");
+    if (thePX == QLatin1String("4"))
+        return name + QStringLiteral(" COLLATE PINYIN DESC, ID");
+    return QString();
+}
+
+} // namespace zqb

@@ -1,0 +1,42 @@
+#pragma once
+// A list as data: what a grid shows, in what order, for the current book.
+// Windows describe it; the operations turn it into one statement. A title
+// click re-runs it in another order rather than sorting rows in memory, so a
+// list of a million rows stays as lazy as the first load.
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace zqb {
+
+struct Column {
+    QString caption;    // the alias windows address: "姓名"
+    QString expression; // a program constant: "FName", "theMC"
+    // Name sorts in pinyin order, Amount and Count as numbers, Date as text.
+    enum Kind { Text, Name, Date, Amount, Count } kind = Text;
+    bool hidden = false;
+    int width = 0;      // pixels; 0 leaves the grid's own width
+};
+
+struct ListQuery {
+    QString from;                             // table or join, a program constant
+    QString bookColumn = QStringLiteral("BName");
+    QList<Column> columns;
+    QString where;                            // extra condition, a program constant with "?" values
+    QVariantList whereValues;
+    QString order;                            // "ORDER BY" text without the words; empty: none
+
+    QString selectSql() const;
+    QVariantList values(const QString& book) const;
+    int columnOf(const QString& caption) const; // -1 when absent
+    // The same list in the order of one column; the row ID breaks ties so the
+    // order is the same at every run.
+    ListQuery sortedBy(int column, bool ascending) const;
+};
+
+// The pick-list order of the book (thePX) on a list with a use count:
+// 1 count ascending, 2 name ascending, 3 count descending, 4 name
+// descending; anything else (5, "不排序") the database's own order.
+QString pickOrder(const QString& thePX, const QString& nameColumn);
+
+} // namespace zqb

@@ -1,0 +1,197 @@
+#include "store/ui/BookGrid.h"
+
+#include "store/Database.h"
+#include "store/Formats.h"
+#include "store/TfrmDM.h"
+#include "store/ui/RunAction.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace zqb {
+
+ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) { }
+
+void ListModel::load(const ListQuery& query, const QString& book)
+{
+    QSqlQuery result = Database::exec(query.selectSql(), query.values(book));
+    QList<QVariantList> rows;
+    const int columns = query.columns.size();
+    while (result.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << result.value(i);
+        rows << row;
+    }
+    beginResetModel();
+    m_query = query;
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+QVariant ListModel::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows.at(row).size())
+        return {};
+    return m_rows.at(row).at(column);
+}
+
+void ListModel::setSort(int column, bool ascending)
+{
+    m_sortColumn = column;
+    m_ascending = ascending;
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int ListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_query.columns.size());
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const Column::Kind kind = m_query.columns.at(index.column()).kind;
+    const QVariant v = value(index.row(), index.column());
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        if (kind == Column::Amount && !v.isNull() && !v.toString().isEmpty())
+            return moneyText(v.toDouble());
+        return v.toString();
+    }
+    if (role == Qt::TextAlignmentRole && (kind == Column::Amount || kind == Column::Count))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_query.columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_query.columns.at(section).caption;
+    if (section != m_sortColumn)
+        return {};
+    if (role == Qt::FontRole) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    if (role == Qt::ForegroundRole)
+        return QColor(m_ascending ? Qt::red : Qt::blue);
+    return {};
+}
+
+BookGrid::BookGrid(const WindowContext& context, QWidget* parent)
+    : QTableView(parent), m_context(context), m_model(new ListModel(this))
+{
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->setMinimumWidth(24);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &BookGrid::titleClicked);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit activated();
+    });
+}
+
+bool BookGrid::showList(const ListQuery& query, int keepRow)
+{
+    m_base = query;
+    const qint64 keepId = m_model->columnCount() > 0 ? currentId() : 0;
+    const bool ok = load(query, keepId, keepRow);
+    m_model->clearSort();
+    return ok;
+}
+
+bool BookGrid::reload()
+{
+    return load(m_model->query(), currentId(), currentRow());
+}
+
+bool BookGrid::load(const ListQuery& query, qint64 keepId, int keepRow)
+{
+    const bool ok = runRead(m_context, [&] { m_model->load(query, m_context.dm->book()); });
+    for (int i = 0; i < query.columns.size(); ++i) {
+        const Column& c = query.columns.at(i);
+        setColumnHidden(i, c.hidden);
+        if (c.width > 0)
+            setColumnWidth(i, c.width);
+    }
+    if (m_model->rowCount() == 0) {
+        emit currentRowChanged(-1);
+        return ok;
+    }
+    if (keepId == 0 || !selectId(keepId))
+        setCurrentRow(keepRow >= 0 && keepRow < m_model->rowCount() ? keepRow : 0);
+    return ok;
+}
+
+int BookGrid::currentRow() const
+{
+    const QModelIndex index = currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void BookGrid::setCurrentRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    int column = 0;
+    while (column < m_model->columnCount() && isColumnHidden(column))
+        ++column;
+    const QModelIndex index = m_model->index(row, column < m_model->columnCount() ? column : 0);
+    if (index == currentIndex())
+        emit currentRowChanged(row);
+    else
+        setCurrentIndex(index);
+    scrollTo(index);
+}
+
+QVariant BookGrid::cell(const QString& caption) const { return cell(currentRow(), caption); }
+
+QVariant BookGrid::cell(int row, const QString& caption) const
+{
+    return m_model->value(row, m_model->query().columnOf(caption));
+}
+
+bool BookGrid::selectId(qint64 id)
+{
+    const int column = m_model->query().columnOf(QStringLiteral("ID"));
+    if (column < 0)
+        return false;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->value(row, column).toLongLong() == id) {
+            setCurrentRow(row);
+            return true;
+        }
+    return false;
+}
+
+void BookGrid::titleClicked(int column)
+{
+    if (!m_titleSort || column < 0 || column >= m_base.columns.size())
+        return;
+    const bool ascending = !(m_model->sortColumn() == column && m_model->sortAscending());
+    load(m_base.sortedBy(column, ascending), currentId(), -1);
+    m_model->setSort(column, ascending);
+}
+
+} // namespace zqb

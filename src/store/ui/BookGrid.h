@@ -1,0 +1,80 @@
+#pragma once
+// The read-only grid of every list window: it shows a ListQuery of the
+// current book, hides and sizes its columns, shows amounts as money, keeps
+// the current row across a reload, and sorts on a title click (first click
+// ascending with the title red and bold, the next descending in blue, the
+// other titles normal) until the next reload.
+#include "store/ListQuery.h"
+#include "store/ui/WindowContext.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <QVariant>
+
+namespace zqb {
+
+// The loaded rows of one list, every value as the engine gave it.
+class ListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ListModel(QObject* parent = nullptr);
+
+    void load(const ListQuery& query, const QString& book); // throws DbError
+    const ListQuery& query() const { return m_query; }
+    QVariant value(int row, int column) const;
+    void setSort(int column, bool ascending);
+    void clearSort() { setSort(-1, true); }
+    int sortColumn() const { return m_sortColumn; }
+    bool sortAscending() const { return m_ascending; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    ListQuery m_query;
+    QList<QVariantList> m_rows;
+    int m_sortColumn = -1;
+    bool m_ascending = true;
+};
+
+class BookGrid : public QTableView {
+    Q_OBJECT
+public:
+    BookGrid(const WindowContext& context, QWidget* parent = nullptr);
+
+    // Loads the list in its own order (a title sort ends); the row with the
+    // current ID stays current, else keepRow, else the first. False after an
+    // error box.
+    bool showList(const ListQuery& query, int keepRow = -1);
+    // Runs the shown list again in its current sort.
+    bool reload();
+    void setTitleSort(bool on) { m_titleSort = on; }
+
+    ListModel* listModel() const { return m_model; }
+    int rowCount() const { return m_model->rowCount(); }
+    int currentRow() const;
+    void setCurrentRow(int row);
+    // The current row's value in the column of that caption; invalid for none.
+    QVariant cell(const QString& caption) const;
+    QVariant cell(int row, const QString& caption) const;
+    qint64 currentId() const { return cell(QStringLiteral("ID")).toLongLong(); }
+    // Makes the row of that ID current; false when it is not listed.
+    bool selectId(qint64 id);
+
+signals:
+    void currentRowChanged(int row);
+    void activated(); // a double click on a row
+
+private:
+    void titleClicked(int column);
+    bool load(const ListQuery& query, qint64 keepId, int keepRow);
+
+    WindowContext m_context;
+    ListModel* m_model;
+    ListQuery m_base;
+    bool m_titleSort = false;
+};
+
+} // namespace zqb

@@ -1,0 +1,45 @@
+#include "store/ui/Navigator.h"
+
+#include "store/ui/BookGrid.h"
+
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
+
+namespace zqb {
+
+Navigator::Navigator(BookGrid* grid, QWidget* parent) : QWidget(parent), m_grid(grid)
+{
+    setObjectName(QStringLiteral("DBNavigator1"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    struct Step {
+        const char* name;
+        QStyle::StandardPixmap icon;
+        const char* hint;
+        int (*target)(int current, int last);
+    };
+    static const Step steps[] = {
+        { "NavFirst", QStyle::SP_MediaSkipBackward, "第一条", [](int, int) { return 0; } },
+        { "NavPrior", QStyle::SP_MediaSeekBackward, "上一条", [](int current, int) { return current - 1; } },
+        { "NavNext", QStyle::SP_MediaSeekForward, "下一条", [](int current, int) { return current + 1; } },
+        { "NavLast", QStyle::SP_MediaSkipForward, "最后一条", [](int, int last) { return last; } },
+    };
+    for (const Step& step : steps) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QLatin1String(step.name));
+        button->setIcon(style()->standardIcon(step.icon));
+        button->setToolTip(QString::fromUtf8(step.hint));
+        button->setAccessibleName(QString::fromUtf8(step.hint));
+        button->setAutoRaise(false);
+        layout->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, target = step.target] {
+            const int row = target(m_grid->currentRow(), m_grid->rowCount() - 1);
+            if (row >= 0 && row < m_grid->rowCount())
+                m_grid->setCurrentRow(row);
+        });
+    }
+}
+
+} // namespace zqb

@@ -144,7 +144,8 @@ private slots:
         QVERIFY(typeInto(accounts, QStringLiteral("账户余额："), QStringLiteral("150.50")));
         QVERIFY(clickEnabled(accounts, "ButSave"));
         QVERIFY(clickEnabled(accounts, "ButExit"));
-        QTRY_VERIFY(!f.child());
+        // Closing the window uncovers the overview, recomputed.
+        QTRY_VERIFY(f.main.overview()->isVisible());
         QCOMPARE(f.main.overview()->amount(QStringLiteral("lblCash")), QStringLiteral("150.50"));
         shot(&f.main, QStringLiteral("overview"));
 

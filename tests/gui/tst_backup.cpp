@@ -22,11 +22,7 @@ using namespace zqb::test;
 
 namespace {
 
-void shot(QWidget* widget, const char* name)
-{
-    if (qEnvironmentVariableIsSet("ZQB_SHOTS"))
-        widget->grab().save(QStringLiteral("/tmp/shots/admin-%1.png").arg(QLatin1String(name)));
-}
+void shot(QWidget* widget, const char* name) { saveShot(widget, QStringLiteral("admin-") + QString::fromUtf8(name)); }
 
 void click(QWidget* root, const char* name)
 {

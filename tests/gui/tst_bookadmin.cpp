@@ -24,12 +24,7 @@ const QString A = QStringLiteral("账簿A");
 const QString B = QStringLiteral("账簿B");
 const QString C = QStringLiteral("账簿C");
 
-// With ZQB_SHOTS set, each window is also saved as /tmp/shots/admin-<name>.png.
-void shot(QWidget* widget, const char* name)
-{
-    if (qEnvironmentVariableIsSet("ZQB_SHOTS"))
-        widget->grab().save(QStringLiteral("/tmp/shots/admin-%1.png").arg(QLatin1String(name)));
-}
+void shot(QWidget* widget, const char* name) { saveShot(widget, QStringLiteral("admin-") + QString::fromUtf8(name)); }
 
 QStringList gridColumn(TfrmB_Manage& window, int column = 0)
 {

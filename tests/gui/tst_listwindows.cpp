@@ -34,12 +34,7 @@ const QString kOther = QStringLiteral("别家账簿");
 
 using Factory = std::function<ListWindow*(const WindowContext&)>;
 
-// With ZQB_SHOTS set, each window is also saved as /tmp/shots/list-<name>.png.
-void shot(QWidget* widget, const QString& name)
-{
-    if (qEnvironmentVariableIsSet("ZQB_SHOTS"))
-        widget->grab().save(QStringLiteral("/tmp/shots/list-%1.png").arg(name));
-}
+void shot(QWidget* widget, const QString& name) { saveShot(widget, QStringLiteral("list-") + name); }
 
 std::unique_ptr<ListWindow> shown(GuiFixture& f, const Factory& make)
 {

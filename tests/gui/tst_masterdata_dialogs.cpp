@@ -25,35 +25,8 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 
 const QString kInfo = kAppTitle + QLatin1Char('|');
 
-// With ZQB_SHOTS set, each dialog is also saved as /tmp/shots/masterdata-<name>.png.
-void shot(QWidget* widget, const char* name)
-{
-    if (qEnvironmentVariableIsSet("ZQB_SHOTS"))
-        widget->grab().save(QStringLiteral("/tmp/shots/masterdata-%1.png").arg(QLatin1String(name)));
-}
+void shot(QWidget* widget, const char* name) { saveShot(widget, QStringLiteral("masterdata-") + QString::fromUtf8(name)); }
 
-// Every field is named by its label, for screen readers and for the tests.
-void checkLabels(QWidget* dialog, const QStringList& labels)
-{
-    for (const QString& text : labels) {
-        QWidget* field = fieldByLabel(dialog, text);
-        QVERIFY2(field, qPrintable(text));
-        QVERIFY2(!field->objectName().isEmpty(), qPrintable(text));
-        // A combo box reports its current item as its name here and is
-        // labelled through a relation; its own name is still the label's.
-        if (qobject_cast<QComboBox*>(field)) {
-            QCOMPARE(field->accessibleName(), text);
-            continue;
-        }
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
-        QVERIFY(accessible);
-        QCOMPARE(accessible->text(QAccessible::Name), text);
-    }
-    for (QWidget* widget : dialog->findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPushButton*>(widget) || qobject_cast<QGroupBox*>(widget) ||
-            qobject_cast<LookupCombo*>(widget))
-            QVERIFY2(!widget->objectName().isEmpty(), widget->metaObject()->className());
-}
 
 // Enters text character by character the way typing does (the field's
 // validator and length limit apply to each), into the line edit a label
@@ -138,7 +111,7 @@ void TstMasterdataDialogs::pinyinCode()
     QCOMPARE(dialog.windowTitle(), s("工资 拼音码 修改"));
     QCOMPARE(child<QGroupBox>(&dialog, "GroupPY")->title(), s("工资 拼音码 修改"));
     QCOMPARE(child<QPushButton>(&dialog, "ButSave")->text(), s("修改"));
-    checkLabels(&dialog, {s("拼  音  码：")});
+    checkLabelsNameFields(&dialog, {s("拼  音  码：")});
     QCOMPARE(child<QLineEdit>(&dialog, "EditPY")->text(), s("GZ"));
 
     QVERIFY(enter(&dialog, s("拼  音  码："), typed));
@@ -192,7 +165,7 @@ void TstMasterdataDialogs::useCount()
     QCOMPARE(dialog.windowTitle(), s("修改记账次数"));
     QCOMPARE(child<QGroupBox>(&dialog, "GroupCount")->title(), s("现金 的记账次数"));
     QCOMPARE(child<QPushButton>(&dialog, "ButSave")->text(), s("修改"));
-    checkLabels(&dialog, {s("记账次数：")});
+    checkLabelsNameFields(&dialog, {s("记账次数：")});
     auto* edit = child<QLineEdit>(&dialog, "EditCount");
     QCOMPARE(edit->text(), s("3"));
 
@@ -242,7 +215,7 @@ void TstMasterdataDialogs::accountEdit()
     dialog.show();
     shot(&dialog, "A_M");
     QCOMPARE(dialog.windowTitle(), s("修改账户"));
-    checkLabels(&dialog, {s("账户分类："), s("家庭成员："), s("账户名称："), s("备        注：")});
+    checkLabelsNameFields(&dialog, {s("账户分类："), s("家庭成员："), s("账户名称："), s("备        注：")});
     QCOMPARE(child<QPushButton>(&dialog, "ButSave")->text(), s("保存"));
     QCOMPARE(child<QPushButton>(&dialog, "ButExit")->text(), s("退出"));
     QCOMPARE(child<LookupCombo>(&dialog, "ComType")->text(), s("现金"));
@@ -331,7 +304,7 @@ void TstMasterdataDialogs::balanceAdjustment()
     QCOMPARE(dialog.windowTitle(), s("调整账户余额"));
     QCOMPARE(child<QGroupBox>(&dialog, "GroupOld")->title(), s("原账户信息"));
     QCOMPARE(child<QGroupBox>(&dialog, "GroupNew")->title(), s("调整账户余额"));
-    checkLabels(&dialog, {s("账户分类："), s("家庭成员："), s("账户名称："), s("账户余额："), s("备        注："),
+    checkLabelsNameFields(&dialog, {s("账户分类："), s("家庭成员："), s("账户名称："), s("账户余额："), s("备        注："),
                           s("实际余额：")});
     const std::pair<const char*, QString> old[] = {
         {"账户分类：", s("现金")}, {"家庭成员：", s("张伟")}, {"账户名称：", s("现金")}, {"账户余额：", s("100")}};

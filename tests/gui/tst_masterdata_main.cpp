@@ -39,12 +39,7 @@ struct MainFixture : GuiFixture {
     int quits = 0;
 };
 
-// With ZQB_SHOTS set, the main window is also saved as /tmp/shots/main-<name>.png.
-void shot(QWidget* widget, const QString& name)
-{
-    if (qEnvironmentVariableIsSet("ZQB_SHOTS"))
-        widget->grab().save(QStringLiteral("/tmp/shots/main-%1.png").arg(name));
-}
+void shot(QWidget* widget, const QString& name) { saveShot(widget, QStringLiteral("main-") + name); }
 
 bool run(TfrmMain& main, const char* name)
 {

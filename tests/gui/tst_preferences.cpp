@@ -27,36 +27,8 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 
 const QString kInfo = kAppTitle + QLatin1Char('|');
 
-// With ZQB_SHOTS set, each dialog is also saved as /tmp/shots/preferences-<name>.png.
-void shot(QWidget* widget, const char* name)
-{
-    if (qEnvironmentVariableIsSet("ZQB_SHOTS"))
-        widget->grab().save(QStringLiteral("/tmp/shots/preferences-%1.png").arg(QLatin1String(name)));
-}
+void shot(QWidget* widget, const char* name) { saveShot(widget, QStringLiteral("preferences-") + QString::fromUtf8(name)); }
 
-// Every field is named by its label (a lookup box, whose name is its text,
-// through its label relation); every control has an object name.
-void checkNames(QWidget* dialog, const QStringList& labels)
-{
-    for (const QString& text : labels) {
-        QWidget* field = fieldByLabel(dialog, text);
-        QVERIFY2(field, qPrintable(text));
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
-        QVERIFY(accessible);
-        if (!qobject_cast<QComboBox*>(field)) {
-            QCOMPARE(accessible->text(QAccessible::Name), text);
-            continue;
-        }
-        QStringList labelledBy;
-        for (const auto& [other, relation] : accessible->relations(QAccessible::Label))
-            labelledBy << other->text(QAccessible::Name);
-        QVERIFY2(labelledBy.contains(text), qPrintable(text));
-    }
-    for (QWidget* widget : dialog->findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
-            qobject_cast<QGroupBox*>(widget) || qobject_cast<LookupCombo*>(widget))
-            QVERIFY2(!widget->objectName().isEmpty(), qPrintable(widget->metaObject()->className()));
-}
 
 QStringList checkedRadios(QWidget* dialog)
 {
@@ -157,7 +129,7 @@ void TstPreferences::sortSettingsSaveAndEndTheProgram()
     QCOMPARE(child<QGroupBox>(&dialog, "GroupJZPX")->title(), s("记账列表排序设置"));
     QCOMPARE(child<QRadioButton>(&dialog, "RadioPX5")->text(), s("不排序"));
     QCOMPARE(child<QRadioButton>(&dialog, "RadioJZPX3")->text(), s("按顺序降序"));
-    checkNames(&dialog, {});
+    checkLabelsNameFields(&dialog, {});
     QCOMPARE(checkedRadios(&dialog), shown);
 
     for (const QString& name : clicks)
@@ -236,7 +208,7 @@ void TstPreferences::defaultsShowTheStoredRow()
     QCOMPARE(child<QGroupBox>(&dialog, "GroupDefaults")->title(), s("甲 默认项设置"));
     QCOMPARE(child<QGroupBox>(&dialog, "GroupDisplay")->title(), s("显示设置"));
     QCOMPARE(child<QGroupBox>(&dialog, "GroupReminder")->title(), s("甲 计划提醒设置"));
-    checkNames(&dialog, {s("家庭成员："), s("账户名称："), s("收入类别："), s("支出类别："), s("投资类别："),
+    checkLabelsNameFields(&dialog, {s("家庭成员："), s("账户名称："), s("收入类别："), s("支出类别："), s("投资类别："),
                          s("往来人员：")});
     // A stored name that is no longer listed shows nothing.
     QCOMPARE(lookupTexts(&dialog), (QStringList{s("妈妈"), s("现金"), s("工资"), QString(), QString(), s("张三")}));
@@ -313,7 +285,7 @@ void TstPreferences::soundPlaysOnlyFilesThatExist()
     QCOMPARE(dialog.windowTitle(), s("计划提醒声音设置"));
     QCOMPARE(child<QGroupBox>(&dialog, "GroupCurrent")->title(), s("当前声音"));
     QCOMPARE(child<QGroupBox>(&dialog, "GroupNew")->title(), s("更换声音"));
-    checkNames(&dialog, {s("声音路径：")});
+    checkLabelsNameFields(&dialog, {s("声音路径：")});
     auto* current = child<QLineEdit>(&dialog, "EditCurrent");
     QCOMPARE(current->text(), QDir::toNativeSeparators(sound));
     QVERIFY(current->isReadOnly());

@@ -22,11 +22,7 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 
 const QString kInfo = kAppTitle + QLatin1Char('|');
 
-void shot(QWidget* widget, const char* name)
-{
-    if (qEnvironmentVariableIsSet("ZQB_SHOTS"))
-        widget->grab().save(QStringLiteral("/tmp/shots/reminders-%1.png").arg(QLatin1String(name)));
-}
+void shot(QWidget* widget, const char* name) { saveShot(widget, QStringLiteral("reminders-") + QString::fromUtf8(name)); }
 
 qint64 reminder(const QString& kind, const QString& member, double amount, const QString& hint,
                 const QString& state = QStringLiteral("启用"))

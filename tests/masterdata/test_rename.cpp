@@ -13,10 +13,6 @@
 using namespace zqb;
 using zqb::test::TestDb;
 
-namespace zqb {
-inline void PrintTo(const Refusal& refusal, std::ostream* os) { *os << refusal.message.toStdString(); }
-} // namespace zqb
-
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }

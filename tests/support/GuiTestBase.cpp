@@ -3,6 +3,9 @@
 #include "store/ui/LookupCombo.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -96,6 +99,37 @@ bool triggerAction(QWidget* root, const char* name)
     }
     action->trigger();
     return true;
+}
+
+void saveShot(QWidget* widget, const QString& name)
+{
+    if (qEnvironmentVariableIsSet("ZQB_SHOTS"))
+        widget->grab().save(QStringLiteral("/tmp/shots/%1.png").arg(name));
+}
+
+void checkLabelsNameFields(QWidget* dialog, const QStringList& labels)
+{
+    for (const QString& text : labels) {
+        QWidget* field = fieldByLabel(dialog, text);
+        QVERIFY2(field, qPrintable(text));
+        QVERIFY2(!field->objectName().isEmpty(), qPrintable(text));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(accessible);
+        if (!qobject_cast<QComboBox*>(field)) {
+            QCOMPARE(accessible->text(QAccessible::Name), text);
+            continue;
+        }
+        QStringList labelledBy;
+        for (const auto& [other, relation] : accessible->relations(QAccessible::Label))
+            labelledBy << other->text(QAccessible::Name);
+        QVERIFY2(labelledBy.contains(text) || field->accessibleName() == text, qPrintable(text));
+    }
+    for (QWidget* widget : dialog->findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractButton*>(widget)
+            || qobject_cast<QGroupBox*>(widget) || qobject_cast<QComboBox*>(widget))
+            QVERIFY2(!widget->objectName().isEmpty() || widget->parentWidget()->inherits("QComboBox")
+                         || widget->parentWidget()->inherits("QAbstractSpinBox"),
+                     qPrintable(QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName()));
 }
 
 } // namespace zqb::test

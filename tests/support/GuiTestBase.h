@@ -52,4 +52,12 @@ bool clickEnabled(QWidget* root, const char* name);
 // Triggers a QAction by object name the same way.
 bool triggerAction(QWidget* root, const char* name);
 
+// With ZQB_SHOTS set, saves the widget as /tmp/shots/<name>.png to be looked at.
+void saveShot(QWidget* widget, const QString& name);
+
+// Each label names its field for a screen reader (a lookup box, whose
+// reported name is its text, through its label relation), and every input
+// and button has an object name. Fails the test otherwise.
+void checkLabelsNameFields(QWidget* dialog, const QStringList& labels);
+
 } // namespace zqb::test

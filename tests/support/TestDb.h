@@ -1,6 +1,7 @@
 #pragma once
 // A fresh database file per test, made from the real schema, with the data
 // module opened on it and a clock that says what the test wants.
+#include "store/Refusal.h"
 #include "store/TfrmDM.h"
 
 #include <QTemporaryDir>
@@ -12,6 +13,11 @@
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 QT_END_NAMESPACE
+
+namespace zqb {
+// A refusal reads as its message in GoogleTest failure messages.
+inline void PrintTo(const Refusal& refusal, std::ostream* os) { *os << refusal.message.toStdString(); }
+} // namespace zqb
 
 namespace zqb::test {
 

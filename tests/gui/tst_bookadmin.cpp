@@ -99,8 +99,8 @@ void TstBookAdmin::navigatorMovesTheSelection()
     TfrmB_Manage window(f.context);
     window.show();
     const std::pair<const char*, QString> steps[] = {
-        {"ButPrior", C}, {"ButNext", B}, {"ButNext", A}, {"ButNext", A},
-        {"ButFirst", C}, {"ButLast", A}, {"ButPrior", B}};
+        {"NavPrior", C}, {"NavNext", B}, {"NavNext", A}, {"NavNext", A},
+        {"NavFirst", C}, {"NavLast", A}, {"NavPrior", B}};
     for (const auto& [button, expected] : steps) {
         click(&window, button);
         QCOMPARE(selectedName(window), expected);
@@ -128,7 +128,7 @@ void TstBookAdmin::renameThroughTheContextMenu()
     f.db.openBook(C);
     TfrmB_Manage window(f.context);
     window.show();
-    click(&window, "ButLast");
+    click(&window, "NavLast");
     QCOMPARE(selectedName(window), A);
 
     bool answered = false;
@@ -178,7 +178,7 @@ void TstBookAdmin::deleteAsksFirstAndSparesTheOpenBook()
 
     // Answering no keeps the book.
     f.seams.messages.clear();
-    click(&window, "ButNext");
+    click(&window, "NavNext");
     QCOMPARE(selectedName(window), C);
     f.seams.answers.enqueue(false);
     click(&window, "ButDel");

@@ -4,6 +4,7 @@
 #include "books/OpenBook.h"
 #include "books/ui/TfrmB_M.h"
 #include "store/TfrmDM.h"
+#include "store/ui/Navigator.h"
 #include "store/ui/RunAction.h"
 
 #include <QAction>
@@ -13,9 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QStyle>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,29 +54,8 @@ TfrmB_Manage::TfrmB_Manage(const WindowContext& context, QWidget* parent) : QWid
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->exec(m_grid->viewport()->mapToGlobal(at)); });
 
-    // The navigator: first, previous, next, last.
     auto* navigator = new QHBoxLayout;
-    struct Step {
-        const char* name;
-        QStyle::StandardPixmap icon;
-        const char* tip;
-        int (*target)(int current, int last);
-    };
-    const Step steps[] = {
-        {"ButFirst", QStyle::SP_MediaSkipBackward, "第一个", [](int, int) { return 0; }},
-        {"ButPrior", QStyle::SP_MediaSeekBackward, "上一个", [](int current, int) { return current - 1; }},
-        {"ButNext", QStyle::SP_MediaSeekForward, "下一个", [](int current, int) { return current + 1; }},
-        {"ButLast", QStyle::SP_MediaSkipForward, "最后一个", [](int, int last) { return last; }}};
-    for (const Step& step : steps) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QLatin1String(step.name));
-        button->setIcon(style()->standardIcon(step.icon));
-        button->setToolTip(QString::fromUtf8(step.tip));
-        navigator->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, target = step.target] {
-            moveTo(target(m_grid->currentIndex().row(), m_model->rowCount() - 1));
-        });
-    }
+    navigator->addWidget(new Navigator(m_grid, this));
     navigator->addStretch();
 
     auto* remove = new QPushButton(QStringLiteral("删除（&D）"), this);

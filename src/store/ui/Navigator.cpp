@@ -1,14 +1,13 @@
 #include "store/ui/Navigator.h"
 
-#include "store/ui/BookGrid.h"
-
 #include <QHBoxLayout>
+#include <QTableView>
 #include <QStyle>
 #include <QToolButton>
 
 namespace zqb {
 
-Navigator::Navigator(BookGrid* grid, QWidget* parent) : QWidget(parent), m_grid(grid)
+Navigator::Navigator(QTableView* grid, QWidget* parent) : QWidget(parent), m_grid(grid)
 {
     setObjectName(QStringLiteral("DBNavigator1"));
     auto* layout = new QHBoxLayout(this);
@@ -35,11 +34,25 @@ Navigator::Navigator(BookGrid* grid, QWidget* parent) : QWidget(parent), m_grid(
         button->setAutoRaise(false);
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, target = step.target] {
-            const int row = target(m_grid->currentRow(), m_grid->rowCount() - 1);
-            if (row >= 0 && row < m_grid->rowCount())
-                m_grid->setCurrentRow(row);
+            const QModelIndex current = m_grid->currentIndex();
+            moveTo(target(current.isValid() ? current.row() : -1, m_grid->model()->rowCount() - 1));
         });
     }
+}
+
+void Navigator::moveTo(int row)
+{
+    QAbstractItemModel* model = m_grid->model();
+    if (!model || row < 0 || row >= model->rowCount())
+        return;
+    // The same column stays current, or the first one shown.
+    int column = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
+    while (column < model->columnCount() - 1 && m_grid->isColumnHidden(column))
+        ++column;
+    const QModelIndex index = model->index(row, column);
+    m_grid->setCurrentIndex(index);
+    m_grid->selectRow(row);
+    m_grid->scrollTo(index);
 }
 
 } // namespace zqb

@@ -3,17 +3,19 @@
 // a grid, each button known by its hint.
 #include <QWidget>
 
-namespace zqb {
+class QTableView;
 
-class BookGrid;
+namespace zqb {
 
 class Navigator : public QWidget {
     Q_OBJECT
 public:
-    Navigator(BookGrid* grid, QWidget* parent = nullptr);
+    Navigator(QTableView* grid, QWidget* parent = nullptr);
 
 private:
-    BookGrid* m_grid;
+    void moveTo(int row);
+
+    QTableView* m_grid;
 };
 
 } // namespace zqb

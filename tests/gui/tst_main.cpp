@@ -349,11 +349,11 @@ private slots:
         // Everything else waits for its window and stays disabled.
         QCOMPARE(enabledCommands(f.main),
             (QStringList { "actAbout", "actAccounts", "actBackup", "actBookManage", "actCalculator", "actChangePass",
-                "actCloseBook", "actDefaults", "actEdition", "actExit", "actFamily", "actHelp", "actInTypes",
-                "actInvestTypes", "actMainView", "actNewBook", "actOpenBook", "actOutTypes", "actPeople",
-                "actPrintSetup", "actRecover", "actReminders", "actSortSettings", "actSoundSettings", "actUpgrade",
-                "actWebsite" }));
-        QVERIFY(!f.main.runCommand(QStringLiteral("actIn")));
+                "actCloseBook", "actDefaults", "actEdition", "actExit", "actFamily", "actHelp", "actIn", "actInTypes",
+                "actInvestTypes", "actMainView", "actNewBook", "actOpenBook", "actOut", "actOutTypes", "actPeople",
+                "actPrintSetup", "actRecover", "actReminders", "actSortSettings", "actSoundSettings", "actTransfer",
+                "actUpgrade", "actWebsite" }));
+        QVERIFY(!f.main.runCommand(QStringLiteral("actBorrow")));
         QVERIFY(!f.main.runCommand(QStringLiteral("actPanelCash")));
         QVERIFY(f.seams.messages.isEmpty());
     }

@@ -12,6 +12,9 @@
 #include "books/ui/TfrmNewBook1.h"
 #include "books/ui/TfrmOpenBook.h"
 #include "books/ui/TfrmRecover.h"
+#include "ledger/ui/TfrmChangeT.h"
+#include "ledger/ui/TfrmInTable.h"
+#include "ledger/ui/TfrmOutTable.h"
 #include "masterdata/ui/TfrmA_Manage.h"
 #include "masterdata/ui/TfrmFamily.h"
 #include "masterdata/ui/TfrmIn_Manage.h"
@@ -180,9 +183,9 @@ const Command kCommands[] = {
     { nullptr, BASE_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
     { "actEdition", BASE_MENU, "版本设置 &B", nullptr, nullptr, nullptr, B, runDialog<TfrmSBasc> },
 
-    { "actIn", RECORD_MENU, "收入 &I", "Ctrl+I", "收入", "income", B | NeedsMembers, nullptr },
-    { "actOut", RECORD_MENU, "支出 &O", "Ctrl+O", "支出", "expense", B | NeedsMembers, nullptr },
-    { "actTransfer", RECORD_MENU, "账户转账 &A", "Ctrl+A", "转账", "transfer", B | NeedsMembers, nullptr },
+    { "actIn", RECORD_MENU, "收入 &I", "Ctrl+I", "收入", "income", B | NeedsMembers, openChild<TfrmInTable> },
+    { "actOut", RECORD_MENU, "支出 &O", "Ctrl+O", "支出", "expense", B | NeedsMembers, openChild<TfrmOutTable> },
+    { "actTransfer", RECORD_MENU, "账户转账 &A", "Ctrl+A", "转账", "transfer", B | NeedsMembers, openChild<TfrmChangeT> },
     { nullptr, RECORD_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
     { "actBorrow", RECORD_MENU, "债务 &B", "Ctrl+B", "债务", "debt", B | NeedsMembers, nullptr },
     { "actDebt", RECORD_MENU, "债权 &D", "Ctrl+D", "债权", "credit", B | NeedsMembers, nullptr },

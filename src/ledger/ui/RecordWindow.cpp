@@ -1,0 +1,478 @@
+#include "ledger/ui/RecordWindow.h"
+
+#include "ledger/ui/RecordFilterDialog.h"
+#include "masterdata/ui/TfrmTXMes.h"
+#include "store/Formats.h"
+#include "store/ui/BookGrid.h"
+#include "store/ui/LookupCombo.h"
+#include "store/ui/Navigator.h"
+#include "store/ui/RunAction.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace zqb {
+namespace {
+
+const QString kDeleteQuestion = QStringLiteral("确认要删除吗？该删除将不可恢复！");
+constexpr int kNameLength = 20;
+
+bool isName(Field key)
+{
+    return key == Field::Category || key == Field::Account || key == Field::ToAccount || key == Field::Member;
+}
+
+QString* valueOf(RecordValues& values, Field key)
+{
+    switch (key) {
+    case Field::Date: return &values.date;
+    case Field::Category: return &values.category;
+    case Field::Account: return &values.account;
+    case Field::ToAccount: return &values.toAccount;
+    case Field::Member: return &values.member;
+    case Field::Amount: return &values.amount;
+    case Field::Remark: return &values.remark;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+RecordWindow::RecordWindow(const WindowContext& context, const RecordKind& kind, RecordWindowSpec spec,
+                           QWidget* parent)
+    : QWidget(parent), m_context(context), m_kind(kind), m_spec(std::move(spec))
+{
+    setObjectName(m_spec.objectName);
+    setWindowTitle(m_spec.caption);
+
+    m_grid = new BookGrid(m_context, this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setTitleSort(true);
+    m_grid->setAccessibleName(m_spec.caption);
+    m_grid->setToolTip(QStringLiteral("亲，鼠标右键 有惊喜哟！"));
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &BookGrid::currentRowChanged, this, [this](int row) {
+        if (m_state == State::Browse)
+            showRow(row);
+    });
+
+    m_group = new QGroupBox(m_spec.groupCaption, this);
+    m_group->setObjectName(QStringLiteral("GroupBox1"));
+    buildPanel(m_group);
+    // The totals line stays readable while the panel is disabled.
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("LabelCount"));
+    m_sum = new QLabel(this);
+    m_sum->setObjectName(QStringLiteral("LabelSum"));
+    m_sum->setMinimumWidth(m_sum->fontMetrics().horizontalAdvance(QStringLiteral("合计： -999,999,999,999.99")));
+
+    auto makeButton = [this](const QString& text, const char* name) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(QLatin1String(name));
+        button->setAutoDefault(false);
+        return button;
+    };
+    m_navigator = new Navigator(m_grid, this);
+    m_new = makeButton(QStringLiteral("新增（&N）"), "ButNew");
+    m_med = makeButton(QStringLiteral("修改（&E）"), "ButMed");
+    m_save = makeButton(QStringLiteral("保存（&S）"), "ButSave");
+    m_saveEdit = makeButton(QStringLiteral("保存（&S）"), "ButSaveEdit");
+    m_cancel = makeButton(QStringLiteral("取消（&C）"), "ButCan");
+    m_delete = makeButton(QStringLiteral("删除（&D）"), "ButDel");
+    m_query = makeButton(QStringLiteral("查询（&Q）"), "ButQuery");
+    m_exit = makeButton(QStringLiteral("退出（&X）"), "ButExi");
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(m_navigator);
+    bar->addSpacing(12);
+    bar->addWidget(m_count);
+    bar->addSpacing(24);
+    bar->addWidget(m_sum);
+    bar->addStretch();
+    for (QPushButton* button : { m_new, m_med, m_save, m_saveEdit, m_cancel, m_delete, m_query, m_exit })
+        bar->addWidget(button);
+
+    auto* hint = new QLabel(QStringLiteral("亲，鼠标右键 有惊喜哟！"), this);
+    hint->setObjectName(QStringLiteral("LabelHint"));
+    hint->setStyleSheet(QStringLiteral("color: #c00000;"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(hint);
+    layout->addWidget(m_group);
+    layout->addLayout(bar);
+
+    connect(m_new, &QPushButton::clicked, this, &RecordWindow::ButNewClick);
+    connect(m_med, &QPushButton::clicked, this, &RecordWindow::ButMedClick);
+    connect(m_save, &QPushButton::clicked, this, &RecordWindow::ButSaveClick);
+    connect(m_saveEdit, &QPushButton::clicked, this, &RecordWindow::ButSaveEditClick);
+    connect(m_cancel, &QPushButton::clicked, this, &RecordWindow::ButCanClick);
+    connect(m_delete, &QPushButton::clicked, this, &RecordWindow::ButDelClick);
+    connect(m_query, &QPushButton::clicked, this, &RecordWindow::ButQueryClick);
+    connect(m_exit, &QPushButton::clicked, this, &RecordWindow::ButExiClick);
+    buildMenu();
+
+    // FormCreate: the lists of the boxes, the opening filter, the list.
+    refillLookups();
+    m_filter = initialFilter(m_kind, *m_context.state, m_context.seams.clock->today());
+    Ref();
+    setState(State::Browse);
+}
+
+void RecordWindow::buildPanel(QGroupBox* group)
+{
+    auto* form = new QGridLayout(group);
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(3, 1);
+    int cell = 0;
+    for (const RecordField& f : m_spec.fields) {
+        auto* label = new QLabel(f.label, group);
+        QWidget* inputWidget = nullptr;
+        QWidget* placed = nullptr;
+        const QString name = QStringLiteral("Field%1").arg(int(f.key));
+        if (f.key == Field::Date || isName(f.key)) {
+            auto* display = new QLineEdit(group);
+            display->setReadOnly(true);
+            display->setObjectName(name + QStringLiteral("Text"));
+            display->setAccessibleName(f.label);
+            if (f.key == Field::Date) {
+                m_date = new QDateEdit(m_context.seams.clock->today(), group);
+                m_date->setDisplayFormat(kDateFormat);
+                m_date->setCalendarPopup(true);
+                inputWidget = m_date;
+            } else {
+                auto* box = new LookupCombo(*m_context.dm, f.pick, group, true);
+                box->lineEdit()->setMaxLength(kNameLength);
+                // Narrowing follows the user's typing only, never the window
+                // filling the box (a disabled account must not turn into
+                // an enabled one of a longer name on 修改).
+                const PickKind pick = f.pick;
+                connect(box->lineEdit(), &QLineEdit::textEdited, box, [this, box, pick](const QString& text) {
+                    QString found = text;
+                    runRead(m_context, [&] { found = m_context.dm->mySelectCom(text, pick); });
+                    if (found != text)
+                        box->setEditText(found);
+                });
+                inputWidget = box;
+            }
+            auto* pair = new QStackedWidget(group);
+            pair->addWidget(display);
+            pair->addWidget(inputWidget);
+            pair->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            m_displays.insert(f.key, display);
+            m_pairs.insert(f.key, pair);
+            placed = pair;
+        } else {
+            auto* edit = new QLineEdit(group);
+            if (f.key == Field::Amount)
+                edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), edit));
+            inputWidget = placed = edit;
+        }
+        inputWidget->setObjectName(name);
+        inputWidget->setAccessibleName(f.label);
+        label->setBuddy(inputWidget);
+        m_inputs.insert(f.key, inputWidget);
+        // Two fields a line; the remark takes a whole line.
+        const bool wide = f.key == Field::Remark;
+        if (wide && cell % 2)
+            ++cell;
+        const int row = cell / 2, column = (cell % 2) * 2;
+        form->addWidget(label, row, column);
+        form->addWidget(placed, row, column + 1, 1, wide ? 3 : 1);
+        cell += wide ? 2 : 1;
+    }
+}
+
+void RecordWindow::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+    const QDate today = m_context.seams.clock->today();
+    struct Item {
+        const char* text;
+        const char* name;
+        std::function<RecordFilter()> filter;
+    };
+    const RecordKind& kind = m_kind;
+    const Item items[] = {
+        { "本月记账 &B", "D1", [&kind, today] { return thisMonthFilter(kind, today); } },
+        { "历史记账 &L", "L1", [&kind, today] { return historyFilter(kind, today); } },
+        { "全部记账 &A", "Q1", [] { return RecordFilter {}; } },
+    };
+    for (const Item& item : items) {
+        QAction* action = m_menu->addAction(QString::fromUtf8(item.text));
+        action->setObjectName(QLatin1String(item.name));
+        connect(action, &QAction::triggered, this, [this, filter = item.filter] {
+            if (m_state == State::Browse)
+                setFilter(filter());
+        });
+    }
+    m_menu->addSeparator();
+    QAction* all = m_menu->addAction(QStringLiteral("全部删除 &D"));
+    all->setObjectName(QStringLiteral("D2"));
+    connect(all, &QAction::triggered, this, [this] {
+        if (m_state == State::Browse)
+            D2Click();
+    });
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_menu->exec(m_grid->viewport()->mapToGlobal(at)); });
+}
+
+void RecordWindow::refillLookups()
+{
+    runRead(m_context, [this] {
+        for (const RecordField& f : m_spec.fields)
+            if (isName(f.key))
+                m_context.dm->refill(f.pick);
+    });
+}
+
+void RecordWindow::Ref()
+{
+    m_grid->showList(recordListQuery(m_kind, *m_context.state, m_filter));
+    RecordTotals totals;
+    runRead(m_context,
+            [&] { totals = recordTotals(m_kind, m_grid->listModel()->query(), m_context.dm->book()); });
+    m_count->setText(QStringLiteral("记账： %1").arg(totals.count));
+    m_sum->setText(QStringLiteral("合计： %1").arg(moneyText(totals.sum)));
+    if (m_state == State::Browse)
+        showRow(m_grid->currentRow());
+}
+
+QString RecordWindow::totalsText() const
+{
+    return m_count->text() + u' ' + m_sum->text();
+}
+
+void RecordWindow::setFilter(const RecordFilter& filter)
+{
+    m_filter = filter;
+    Ref();
+}
+
+void RecordWindow::setState(State state)
+{
+    m_state = state;
+    const bool browse = state == State::Browse;
+    m_group->setEnabled(!browse);
+    for (QStackedWidget* pair : std::as_const(m_pairs))
+        pair->setCurrentIndex(browse ? 0 : 1); // myBool
+    m_new->setEnabled(browse);
+    m_med->setEnabled(browse);
+    m_save->setVisible(state != State::Edit);
+    m_save->setEnabled(state == State::New);
+    m_saveEdit->setVisible(state == State::Edit);
+    m_saveEdit->setEnabled(state == State::Edit);
+    m_cancel->setEnabled(!browse);
+    m_delete->setEnabled(browse);
+    m_query->setEnabled(browse);
+    m_grid->setEnabled(browse);
+    m_navigator->setEnabled(browse);
+    emit stateChanged(state);
+}
+
+void RecordWindow::showRow(int row)
+{
+    for (const RecordField& f : m_spec.fields) {
+        const QVariant value = m_grid->cell(row, f.caption);
+        if (QLineEdit* display = m_displays.value(f.key))
+            display->setText(value.toString());
+        else if (auto* edit = qobject_cast<QLineEdit*>(m_inputs.value(f.key)))
+            edit->setText(f.key == Field::Amount && !value.isNull() && row >= 0
+                              ? QString::number(value.toDouble(), 'f', 2)
+                              : value.toString());
+    }
+}
+
+RecordValues RecordWindow::typed() const
+{
+    RecordValues values;
+    for (const RecordField& f : m_spec.fields) {
+        QString* target = valueOf(values, f.key);
+        QWidget* widget = m_inputs.value(f.key);
+        if (!target)
+            continue;
+        if (auto* picker = qobject_cast<QDateEdit*>(widget))
+            *target = picker->date().toString(kDateFormat);
+        else if (auto* box = qobject_cast<LookupCombo*>(widget))
+            *target = box->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            *target = edit->text();
+    }
+    return values;
+}
+
+void RecordWindow::setTyped(const RecordValues& values, bool withDate)
+{
+    RecordValues copy = values;
+    for (const RecordField& f : m_spec.fields) {
+        const QString* value = valueOf(copy, f.key);
+        QWidget* widget = m_inputs.value(f.key);
+        if (!value)
+            continue;
+        if (auto* picker = qobject_cast<QDateEdit*>(widget)) {
+            const QDate date = QDate::fromString(*value, kDateFormat);
+            if (withDate && date.isValid())
+                picker->setDate(date);
+        } else if (auto* box = qobject_cast<LookupCombo*>(widget)) {
+            box->setText(*value);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            edit->setText(*value);
+        }
+    }
+}
+
+void RecordWindow::ButNewClick()
+{
+    setState(State::New);
+    // The date picker keeps its last value; the names come from the book's
+    // default items, the boxes without one keep what they show.
+    RecordValues defaults = defaultValues(m_kind, *m_context.state);
+    for (const RecordField& f : m_spec.fields) {
+        QString* value = valueOf(defaults, f.key);
+        if (!value)
+            continue;
+        if (auto* box = qobject_cast<LookupCombo*>(m_inputs.value(f.key))) {
+            const bool hasDefault = (f.key == Field::Category && m_kind.defaultCategory)
+                                    || (f.key == Field::Account && m_kind.defaultAccount)
+                                    || (f.key == Field::Member && m_kind.defaultMember);
+            if (hasDefault)
+                box->setText(*value);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(m_inputs.value(f.key))) {
+            edit->clear();
+        }
+    }
+    if (m_date)
+        m_date->setFocus();
+}
+
+void RecordWindow::ButMedClick()
+{
+    if (m_grid->cell(m_spec.fields.first().caption).toString().isEmpty())
+        return;
+    std::optional<RecordValues> stored;
+    if (!runRead(m_context, [&] { stored = loadRecord(m_kind, m_grid->currentId()); }) || !stored)
+        return;
+    m_snapshot = *stored;
+    setState(State::Edit);
+    setTyped(m_snapshot, true);
+    if (m_date)
+        m_date->setFocus();
+}
+
+void RecordWindow::ButSaveClick()
+{
+    RecordValues values = typed();
+    if (runAction(m_context, [&] { return saveNew(m_kind, values, *m_context.dm); }, m_inputs) != Outcome::Done)
+        return;
+    refillLookups();
+    setState(State::Browse);
+    Ref();
+    m_grid->selectId(values.id);
+    m_new->setFocus();
+    afterNewSaved(values);
+}
+
+void RecordWindow::ButSaveEditClick()
+{
+    RecordValues values = typed();
+    values.id = m_snapshot.id;
+    if (runAction(m_context, [&] { return saveEdit(m_kind, values, m_snapshot, *m_context.dm); }, m_inputs)
+        != Outcome::Done)
+        return;
+    refillLookups();
+    setState(State::Browse);
+    Ref();
+    m_grid->selectId(values.id);
+}
+
+void RecordWindow::ButCanClick()
+{
+    setState(State::Browse);
+    showRow(m_grid->currentRow());
+}
+
+void RecordWindow::ButDelClick()
+{
+    if (m_grid->rowCount() == 0 || m_grid->currentRow() < 0)
+        return;
+    if (!m_context.seams.messages->question(kDeleteQuestion, QStringLiteral("删除")))
+        return;
+    const qint64 id = m_grid->currentId();
+    const int row = m_grid->currentRow();
+    if (runAction(m_context, [&] { return removeRecord(m_kind, id, *m_context.dm); }) != Outcome::Done)
+        return;
+    Ref();
+    m_grid->setCurrentRow(std::min(row, m_grid->rowCount() - 1));
+}
+
+void RecordWindow::D2Click()
+{
+    if (m_grid->rowCount() == 0)
+        return;
+    if (!m_context.seams.messages->question(kDeleteQuestion, QStringLiteral("删除"))) {
+        Ref();
+        return;
+    }
+    const ListQuery listed = m_grid->listModel()->query();
+    // A long delete shows its progress and keeps the window painting.
+    QProgressDialog progress(QStringLiteral("正在删除……"), QString(), 0, m_grid->rowCount(), this);
+    progress.setWindowTitle(m_spec.caption);
+    progress.setMinimumDuration(500);
+    progress.setWindowModality(Qt::WindowModal);
+    runAction(m_context, [&] {
+        removeListed(m_kind, listed, *m_context.dm, [&](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+        });
+    });
+    progress.reset();
+    Ref();
+}
+
+void RecordWindow::ButQueryClick()
+{
+    RecordFilterDialog dialog(m_context, m_kind, m_spec, this);
+    if (dialog.exec() == QDialog::Accepted)
+        setFilter(dialog.filter());
+}
+
+void RecordWindow::ButExiClick()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void RecordWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The monthly reminders of the kind, once per opening, after the window shows.
+    if (!m_kind.reminderKind.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this] { showReminders(m_context, m_kind.reminderKind, this); }, Qt::QueuedConnection);
+}
+
+void RecordWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_context.main)
+        m_context.main->refreshOverview();
+    QWidget::closeEvent(event);
+}
+
+} // namespace zqb

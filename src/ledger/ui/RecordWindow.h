@@ -1,0 +1,113 @@
+#pragma once
+// The record window of the bookkeeping: the list of a kind's records under
+// its filter with the totals line, the entry panel whose date and names show
+// as bound text while browsing and as inputs while a record is entered or
+// edited, the navigator and 新增 / 修改 / 保存 / 取消 / 删除 / 查询 / 退出 with
+// Browse / New / Edit. Each window is a RecordKind (the operations' half)
+// and a RecordWindowSpec (its texts); every save and delete is one action.
+#include "ledger/Ledger.h"
+#include "store/ui/WindowContext.h"
+
+#include <QMap>
+#include <QWidget>
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+
+namespace zqb {
+
+class BookGrid;
+class LookupCombo;
+
+struct RecordField {
+    Field key;          // Date, Category, Account, ToAccount, Member, Amount, Remark
+    QString label;      // "收入日期："
+    QString caption;    // the list column it shows while browsing
+    PickKind pick = PickKind::Family; // the list of a name box
+};
+
+struct RecordWindowSpec {
+    QString objectName, caption, groupCaption;
+    QList<RecordField> fields;   // in panel order
+    QString queryCaption;        // the filter dialog: "收入查询"
+    QString dateCheck;           // its date box: "收入日期"
+    QString categoryCheck;       // its category box; empty: none
+    bool accountCheck = true;    // an account box in the filter dialog
+};
+
+class RecordWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum class State { Browse, New, Edit };
+
+    State state() const { return m_state; }
+    // The list and the totals line under the current filter.
+    void Ref();
+    void setFilter(const RecordFilter& filter);
+    BookGrid* grid() const { return m_grid; }
+    QWidget* input(Field key) const { return m_inputs.value(key); }
+    QString totalsText() const;
+
+signals:
+    void stateChanged(State state);
+
+protected:
+    RecordWindow(const WindowContext& context, const RecordKind& kind, RecordWindowSpec spec,
+                 QWidget* parent = nullptr);
+    // After a new record is stored and listed (the expense cap).
+    virtual void afterNewSaved(const RecordValues&) { }
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    WindowContext m_context;
+    const RecordKind& m_kind;
+    RecordWindowSpec m_spec;
+
+private:
+    void buildPanel(QGroupBox* group);
+    void buildMenu();
+    void setState(State state);
+    void showRow(int row);
+    RecordValues typed() const;
+    void setTyped(const RecordValues& values, bool withDate);
+    void refillLookups();
+    void ButNewClick();
+    void ButMedClick();
+    void ButSaveClick();
+    void ButSaveEditClick();
+    void ButCanClick();
+    void ButDelClick();
+    void ButQueryClick();
+    void ButExiClick();
+    void D2Click();
+
+    State m_state = State::Browse;
+    RecordFilter m_filter;
+    RecordValues m_snapshot;     // taken by 修改, the only source of the reversal
+    bool m_shown = false;
+    BookGrid* m_grid;
+    QWidget* m_navigator;
+    QGroupBox* m_group;
+    QMenu* m_menu;
+    QMap<Field, QWidget*> m_inputs;        // picker, name boxes, amount and remark edits
+    QMap<Field, QLineEdit*> m_displays;    // the bound text of date and names
+    QMap<Field, QStackedWidget*> m_pairs;  // display / input of date and names
+    QDateEdit* m_date = nullptr;
+    QLabel* m_count;
+    QLabel* m_sum;
+    QPushButton* m_new;
+    QPushButton* m_med;
+    QPushButton* m_save;
+    QPushButton* m_saveEdit;
+    QPushButton* m_cancel;
+    QPushButton* m_delete;
+    QPushButton* m_query;
+    QPushButton* m_exit;
+};
+
+} // namespace zqb

@@ -199,34 +199,70 @@ void RecordWindow::buildMenu()
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
     const QDate today = m_context.seams.clock->today();
-    struct Item {
-        const char* text;
-        const char* name;
+    for (const FilterCommand& command : m_spec.filters) {
+        const RecordKind& kind = m_kind;
         std::function<RecordFilter()> filter;
-    };
-    const RecordKind& kind = m_kind;
-    const Item items[] = {
-        { "本月记账 &B", "D1", [&kind, today] { return thisMonthFilter(kind, today); } },
-        { "历史记账 &L", "L1", [&kind, today] { return historyFilter(kind, today); } },
-        { "全部记账 &A", "Q1", [] { return RecordFilter {}; } },
-    };
-    for (const Item& item : items) {
-        QAction* action = m_menu->addAction(QString::fromUtf8(item.text));
-        action->setObjectName(QLatin1String(item.name));
-        connect(action, &QAction::triggered, this, [this, filter = item.filter] {
+        switch (command.filter) {
+        case FilterCommand::ThisMonth: filter = [&kind, today] { return thisMonthFilter(kind, today); }; break;
+        case FilterCommand::History: filter = [&kind, today] { return historyFilter(kind, today); }; break;
+        case FilterCommand::Outstanding: filter = [&kind] { return outstandingFilter(kind); }; break;
+        case FilterCommand::Settled: filter = [&kind] { return settledFilter(kind); }; break;
+        case FilterCommand::All: filter = [] { return RecordFilter {}; }; break;
+        }
+        QAction* action = m_menu->addAction(command.text);
+        action->setObjectName(command.objectName);
+        connect(action, &QAction::triggered, this, [this, filter] {
             if (m_state == State::Browse)
                 setFilter(filter());
         });
+        if (!m_firstFilter)
+            m_firstFilter = action;
     }
-    m_menu->addSeparator();
-    QAction* all = m_menu->addAction(QStringLiteral("全部删除 &D"));
-    all->setObjectName(QStringLiteral("D2"));
-    connect(all, &QAction::triggered, this, [this] {
-        if (m_state == State::Browse)
-            D2Click();
-    });
+    if (m_spec.deleteAll) {
+        m_menu->addSeparator();
+        m_menu->addAction(makeItem(QStringLiteral("全部删除 &D"), QStringLiteral("D2"), [this] { D2Click(); }));
+    }
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_menu->exec(m_grid->viewport()->mapToGlobal(at)); });
+}
+
+QAction* RecordWindow::makeItem(const QString& text, const QString& objectName, std::function<void()> run)
+{
+    auto* action = new QAction(text, m_menu);
+    action->setObjectName(objectName);
+    connect(action, &QAction::triggered, this, [this, run] {
+        if (m_state == State::Browse)
+            run();
+    });
+    return action;
+}
+
+QAction* RecordWindow::addStepItem(const QString& text, const QString& objectName, std::function<void()> run,
+                                   bool separatorAfter)
+{
+    QAction* action = makeItem(text, objectName, std::move(run));
+    m_menu->insertAction(m_firstFilter, action);
+    if (separatorAfter)
+        m_menu->insertSeparator(m_firstFilter);
+    return action;
+}
+
+QAction* RecordWindow::addTrailingItem(const QString& text, const QString& objectName, std::function<void()> run)
+{
+    m_menu->addSeparator();
+    QAction* action = makeItem(text, objectName, std::move(run));
+    m_menu->addAction(action);
+    return action;
+}
+
+qint64 RecordWindow::currentId() const
+{
+    return m_grid->rowCount() == 0 ? 0 : m_grid->currentId();
+}
+
+QVariant RecordWindow::current(const QString& caption) const
+{
+    return m_grid->cell(caption);
 }
 
 void RecordWindow::refillLookups()

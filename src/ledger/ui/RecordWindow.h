@@ -11,6 +11,10 @@
 #include <QMap>
 #include <QWidget>
 
+#include <functional>
+
+class QAction;
+
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -31,9 +35,18 @@ struct RecordField {
     PickKind pick = PickKind::Family; // the list of a name box
 };
 
+// A right-click filter command: "本月记账 &B", "未还债务 &D", "全部记账 &A" …
+struct FilterCommand {
+    enum Filter { ThisMonth, History, Outstanding, Settled, All };
+    QString text, objectName;
+    Filter filter;
+};
+
 struct RecordWindowSpec {
     QString objectName, caption, groupCaption;
     QList<RecordField> fields;   // in panel order
+    QList<FilterCommand> filters;
+    bool deleteAll = false;      // "全部删除 &D" after the filters
     QString queryCaption;        // the filter dialog: "收入查询"
     QString dateCheck;           // its date box: "收入日期"
     QString categoryCheck;       // its category box; empty: none
@@ -52,6 +65,17 @@ public:
     BookGrid* grid() const { return m_grid; }
     QWidget* input(Field key) const { return m_inputs.value(key); }
     QString totalsText() const;
+    const WindowContext& context() const { return m_context; }
+    const RecordKind& kind() const { return m_kind; }
+    // The current record's ID; 0 when the list is empty.
+    qint64 currentId() const;
+    QVariant current(const QString& caption) const;
+
+    // Right-click items of a window's own steps (还债, 增加…): before the
+    // filter commands, or after them; run only while browsing a record.
+    QAction* addStepItem(const QString& text, const QString& objectName, std::function<void()> run,
+                         bool separatorAfter = false);
+    QAction* addTrailingItem(const QString& text, const QString& objectName, std::function<void()> run);
 
 signals:
     void stateChanged(State state);
@@ -71,6 +95,7 @@ protected:
 private:
     void buildPanel(QGroupBox* group);
     void buildMenu();
+    QAction* makeItem(const QString& text, const QString& objectName, std::function<void()> run);
     void setState(State state);
     void showRow(int row);
     RecordValues typed() const;
@@ -94,6 +119,7 @@ private:
     QWidget* m_navigator;
     QGroupBox* m_group;
     QMenu* m_menu;
+    QAction* m_firstFilter = nullptr;
     QMap<Field, QWidget*> m_inputs;        // picker, name boxes, amount and remark edits
     QMap<Field, QLineEdit*> m_displays;    // the bound text of date and names
     QMap<Field, QStackedWidget*> m_pairs;  // display / input of date and names

@@ -21,6 +21,10 @@ RecordWindowSpec incomeOrExpense(const char* objectName, const char* word, PickK
         { Field::Member, s("家庭成员："), s("家庭成员"), PickKind::Family },
         { Field::Remark, s("备        注："), s("备注") },
     };
+    spec.filters = { { s("本月记账 &B"), QStringLiteral("D1"), FilterCommand::ThisMonth },
+                     { s("历史记账 &L"), QStringLiteral("L1"), FilterCommand::History },
+                     { s("全部记账 &A"), QStringLiteral("Q1"), FilterCommand::All } };
+    spec.deleteAll = true;
     spec.queryCaption = w + s("查询");
     spec.dateCheck = w + s("日期");
     spec.categoryCheck = w + s("类别");
@@ -56,6 +60,10 @@ const RecordWindowSpec& transferWindow()
             { Field::Member, s("家庭成员："), s("家庭成员"), PickKind::Family },
             { Field::Remark, s("备        注："), s("备注") },
         };
+        w.filters = { { s("本月记账 &B"), QStringLiteral("D1"), FilterCommand::ThisMonth },
+                      { s("历史记账 &L"), QStringLiteral("L1"), FilterCommand::History },
+                      { s("全部记账 &A"), QStringLiteral("Q1"), FilterCommand::All } };
+        w.deleteAll = true;
         w.queryCaption = s("帐户转账查询");
         w.dateCheck = s("转账日期");
         w.accountCheck = false;

@@ -32,14 +32,16 @@ constexpr int kNameLength = 20;
 
 bool isName(Field key)
 {
-    return key == Field::Category || key == Field::Account || key == Field::ToAccount || key == Field::Member;
+    return key == Field::Category || key == Field::Counterparty || key == Field::Account || key == Field::ToAccount
+           || key == Field::Member;
 }
 
 QString* valueOf(RecordValues& values, Field key)
 {
     switch (key) {
     case Field::Date: return &values.date;
-    case Field::Category: return &values.category;
+    case Field::Category:
+    case Field::Counterparty: return &values.category; // the creditor or debtor of a debt or credit
     case Field::Account: return &values.account;
     case Field::ToAccount: return &values.toAccount;
     case Field::Member: return &values.member;
@@ -380,7 +382,7 @@ void RecordWindow::ButNewClick()
         if (!value)
             continue;
         if (auto* box = qobject_cast<LookupCombo*>(m_inputs.value(f.key))) {
-            const bool hasDefault = (f.key == Field::Category && m_kind.defaultCategory)
+            const bool hasDefault = ((f.key == Field::Category || f.key == Field::Counterparty) && m_kind.defaultCategory)
                                     || (f.key == Field::Account && m_kind.defaultAccount)
                                     || (f.key == Field::Member && m_kind.defaultMember);
             if (hasDefault)

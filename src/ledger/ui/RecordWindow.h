@@ -29,7 +29,7 @@ class BookGrid;
 class LookupCombo;
 
 struct RecordField {
-    Field key;          // Date, Category, Account, ToAccount, Member, Amount, Remark
+    Field key;          // Date, Category or Counterparty, Account, ToAccount, Member, Amount, Remark
     QString label;      // "收入日期："
     QString caption;    // the list column it shows while browsing
     PickKind pick = PickKind::Family; // the list of a name box

@@ -64,11 +64,10 @@ qint64 insert(const QString& table, const QStringList& columns, const QVariantLi
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    QSqlQuery query = Database::exec(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(checkedName(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        values);
-    return query.lastInsertId().toLongLong();
+    Database::run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(checkedName(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                  values);
+    return Database::lastInsertId();
 }
 
 const QString& legAccount(const RecordValues& row, const Leg& leg)

@@ -15,6 +15,19 @@ namespace {
 const QString kConnection = QStringLiteral("zqb");
 int g_depth = 0;
 
+// Prepared statements by their text. Each is reset after its one use, so a
+// cached statement never holds a read open; all are finalized before the
+// connection closes (an unfinalized statement keeps the file open).
+QHash<QString, sqlite3_stmt*> g_statements;
+constexpr qsizetype kMaxStatements = 256;
+
+void finalizeStatements()
+{
+    for (sqlite3_stmt* statement : std::as_const(g_statements))
+        sqlite3_finalize(statement);
+    g_statements.clear();
+}
+
 int pinyinCompare(void* arg, int n1, const void* s1, int n2, const void* s2)
 {
     auto* collator = static_cast<QCollator*>(arg);
@@ -38,6 +51,120 @@ void registerCollation(QSqlDatabase& db)
         delete collator;
         throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite)), SQLITE_ERROR);
     }
+}
+
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("数据库驱动不是 SQLite"));
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+DbError engineError(sqlite3* db, int rc)
+{
+    return DbError(QString::fromUtf8(sqlite3_errmsg(db)), rc & 0xff);
+}
+
+// The prepared statement of that text with the values bound, ready to step.
+sqlite3_stmt* prepared(sqlite3* db, const QString& sql, const QVariantList& values)
+{
+    sqlite3_stmt* statement = g_statements.value(sql);
+    if (!statement) {
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr);
+        if (rc != SQLITE_OK) {
+            const DbError error = engineError(db, rc);
+            sqlite3_finalize(statement);
+            throw error;
+        }
+        if (g_statements.size() >= kMaxStatements)
+            finalizeStatements();
+        g_statements.insert(sql, statement);
+    }
+    if (sqlite3_bind_parameter_count(statement) != values.size()) {
+        throw DbError(QStringLiteral("参数个数不符：%1").arg(sql));
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        const int at = i + 1;
+        int rc = SQLITE_OK;
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = v.isNull() ? sqlite3_bind_null(statement, at) : sqlite3_bind_int64(statement, at, v.toLongLong());
+            break;
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(statement, at, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = v.isNull() ? sqlite3_bind_null(statement, at) : sqlite3_bind_double(statement, at, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            rc = sqlite3_bind_blob(statement, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            rc = sqlite3_bind_null(statement, at);
+            break;
+        default: {
+            // Texts, a null text as '' (the schema's text columns hold '').
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text(statement, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) {
+            sqlite3_clear_bindings(statement);
+            throw engineError(db, rc);
+        }
+    }
+    return statement;
+}
+
+// Puts a statement back for its next use, whatever happened.
+struct StatementReset {
+    sqlite3_stmt* statement;
+    ~StatementReset()
+    {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
+
+QVariant columnValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    }
+}
+
+bool returnsRows(const QString& sql)
+{
+    const QString head = sql.trimmed().left(7).toUpper();
+    return head.startsWith(QLatin1String("SELECT")) || head.startsWith(QLatin1String("PRAGMA"))
+           || head.startsWith(QLatin1String("WITH")) || head.startsWith(QLatin1String("VALUES"))
+           || sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive);
 }
 
 DbError engineError(const QSqlError& error)
@@ -88,6 +215,7 @@ void Database::close()
 {
     if (!QSqlDatabase::contains(kConnection))
         return;
+    finalizeStatements();
     {
         QSqlDatabase db = QSqlDatabase::database(kConnection, false);
         db.close();
@@ -112,6 +240,10 @@ QSqlDatabase Database::connection()
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
 {
+    if (!returnsRows(sql)) {
+        run(sql, values);
+        return QSqlQuery();
+    }
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -128,10 +260,34 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
     return query;
 }
 
+void Database::run(const QString& sql, const QVariantList& values)
+{
+    sqlite3* db = handleOf(connection());
+    sqlite3_stmt* statement = prepared(db, sql, values);
+    const StatementReset reset { statement };
+    int rc = sqlite3_step(statement);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE)
+        throw engineError(db, rc);
+}
+
+qint64 Database::lastInsertId()
+{
+    return sqlite3_last_insert_rowid(handleOf(connection()));
+}
+
 QVariant Database::scalar(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery query = exec(sql, values);
-    return query.next() ? query.value(0) : QVariant();
+    sqlite3* db = handleOf(connection());
+    sqlite3_stmt* statement = prepared(db, sql, values);
+    const StatementReset reset { statement };
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW)
+        return columnValue(statement, 0);
+    if (rc != SQLITE_DONE)
+        throw engineError(db, rc);
+    return QVariant();
 }
 
 QList<QStringList> Database::rows(const QString& sql, const QVariantList& values)

@@ -21,8 +21,16 @@ public:
 
     // Runs one statement with its values bound in order; throws DbError with
     // the engine's message. The query is positioned before the first row.
+    // A statement that returns no rows (INSERT, UPDATE, DELETE) runs as run()
+    // does and the query returned holds nothing.
     static QSqlQuery exec(const QString& sql, const QVariantList& values = {});
-    // First column of the first row, or an invalid QVariant for no row.
+    // A statement without rows, kept prepared for the next call with the
+    // same text: a save repeats the same few statements.
+    static void run(const QString& sql, const QVariantList& values = {});
+    // The row ID the last INSERT on the connection gave.
+    static qint64 lastInsertId();
+    // First column of the first row, or an invalid QVariant for no row; kept
+    // prepared like run().
     static QVariant scalar(const QString& sql, const QVariantList& values = {});
     // Every row, each value converted to text.
     static QList<QStringList> rows(const QString& sql, const QVariantList& values = {});

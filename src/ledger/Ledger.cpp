@@ -345,12 +345,8 @@ Checked saveEdit(const RecordKind& kind, RecordValues& row, const RecordValues& 
     return std::nullopt;
 }
 
-Checked removeRecord(const RecordKind& kind, qint64 id, TfrmDM& dm)
+Checked recordDeletable(const RecordKind& kind, qint64 id)
 {
-    Transaction transaction;
-    const std::optional<Stored> stored = loadStored(kind, id);
-    if (!stored)
-        return std::nullopt;
     if (kind.repaidColumn) {
         const double repaid = Database::scalar(
             QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(name(kind.repaidColumn), name(kind.table)), { id })
@@ -364,6 +360,17 @@ Checked removeRecord(const RecordKind& kind, qint64 id, TfrmDM& dm)
                 .isValid())
             return Refusal { kind.refuseDeleteMessage, Field::None };
     }
+    return std::nullopt;
+}
+
+Checked removeRecord(const RecordKind& kind, qint64 id, TfrmDM& dm)
+{
+    Transaction transaction;
+    const std::optional<Stored> stored = loadStored(kind, id);
+    if (!stored)
+        return std::nullopt;
+    if (Checked refused = recordDeletable(kind, id))
+        return refused;
     reverseRecord(kind, *stored, dm, kDeleted);
     deleteRow(kind.table, id);
     transaction.commit();

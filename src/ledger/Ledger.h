@@ -32,6 +32,8 @@ Checked saveEdit(const RecordKind& kind, RecordValues& row, const RecordValues& 
 // debt, credit or investment each increase or decrease booked to another
 // account is reversed there with its own line. Nothing for an unknown ID.
 Checked removeRecord(const RecordKind& kind, qint64 id, TfrmDM& dm);
+// The refusal removeRecord() would give, asked before the delete question.
+Checked recordDeletable(const RecordKind& kind, qint64 id);
 
 // "全部删除": every row of the list, in its order, as one action. Returns
 // how many went; progress (done, total) is told after each row.

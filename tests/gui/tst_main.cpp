@@ -348,12 +348,12 @@ private slots:
         f.main.bookOpened();
         // Everything else waits for its window and stays disabled.
         QCOMPARE(enabledCommands(f.main),
-            (QStringList { "actAbout", "actAccounts", "actBackup", "actBookManage", "actCalculator", "actChangePass",
-                "actCloseBook", "actDefaults", "actEdition", "actExit", "actFamily", "actHelp", "actIn", "actInTypes",
-                "actInvestTypes", "actMainView", "actNewBook", "actOpenBook", "actOut", "actOutTypes", "actPeople",
-                "actPrintSetup", "actRecover", "actReminders", "actSortSettings", "actSoundSettings", "actTransfer",
-                "actUpgrade", "actWebsite" }));
-        QVERIFY(!f.main.runCommand(QStringLiteral("actBorrow")));
+            (QStringList { "actAbout", "actAccounts", "actBackup", "actBookManage", "actBorrow", "actCalculator",
+                "actChangePass", "actCloseBook", "actDebt", "actDefaults", "actEdition", "actExit", "actFamily",
+                "actHelp", "actIn", "actInTypes", "actInvest", "actInvestTypes", "actMainView", "actNewBook",
+                "actOpenBook", "actOut", "actOutTypes", "actPeople", "actPrintSetup", "actRecover", "actReminders",
+                "actSortSettings", "actSoundSettings", "actTransfer", "actUpgrade", "actWebsite" }));
+        QVERIFY(!f.main.runCommand(QStringLiteral("actPlanNew")));
         QVERIFY(!f.main.runCommand(QStringLiteral("actPanelCash")));
         QVERIFY(f.seams.messages.isEmpty());
     }

@@ -12,9 +12,11 @@
 #include "books/ui/TfrmNewBook1.h"
 #include "books/ui/TfrmOpenBook.h"
 #include "books/ui/TfrmRecover.h"
+#include "ledger/ui/DebtWindows.h"
 #include "ledger/ui/TfrmChangeT.h"
 #include "ledger/ui/TfrmInTable.h"
 #include "ledger/ui/TfrmOutTable.h"
+#include "ledger/ui/TfrmTZ.h"
 #include "masterdata/ui/TfrmA_Manage.h"
 #include "masterdata/ui/TfrmFamily.h"
 #include "masterdata/ui/TfrmIn_Manage.h"
@@ -187,10 +189,10 @@ const Command kCommands[] = {
     { "actOut", RECORD_MENU, "支出 &O", "Ctrl+O", "支出", "expense", B | NeedsMembers, openChild<TfrmOutTable> },
     { "actTransfer", RECORD_MENU, "账户转账 &A", "Ctrl+A", "转账", "transfer", B | NeedsMembers, openChild<TfrmChangeT> },
     { nullptr, RECORD_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
-    { "actBorrow", RECORD_MENU, "债务 &B", "Ctrl+B", "债务", "debt", B | NeedsMembers, nullptr },
-    { "actDebt", RECORD_MENU, "债权 &D", "Ctrl+D", "债权", "credit", B | NeedsMembers, nullptr },
+    { "actBorrow", RECORD_MENU, "债务 &B", "Ctrl+B", "债务", "debt", B | NeedsMembers, openChild<TfrmBorrow> },
+    { "actDebt", RECORD_MENU, "债权 &D", "Ctrl+D", "债权", "credit", B | NeedsMembers, openChild<TfrmDebt> },
     { nullptr, RECORD_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
-    { "actInvest", RECORD_MENU, "投资 &T", "Ctrl+T", "投资", "invest", B | NeedsMembers, nullptr },
+    { "actInvest", RECORD_MENU, "投资 &T", "Ctrl+T", "投资", "invest", B | NeedsMembers, openChild<TfrmTZ> },
 
     { "actPlanNew", PLAN_MENU, "新建计划 &N", nullptr, "新建计划", "plan_new", B | NeedsMembers, nullptr },
     { "actPlanView", PLAN_MENU, "查看计划 &V", nullptr, "查看计划", "plan_view", B, nullptr },

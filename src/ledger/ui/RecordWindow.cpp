@@ -364,6 +364,9 @@ void RecordWindow::setTyped(const RecordValues& values, bool withDate)
             if (withDate && date.isValid())
                 picker->setDate(date);
         } else if (auto* box = qobject_cast<LookupCombo*>(widget)) {
+            // A stored name longer than the typing limit shows whole.
+            if (QLineEdit* line = box->lineEdit(); line && line->maxLength() < value->size())
+                line->setMaxLength(int(value->size()));
             box->setText(*value);
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             edit->setText(*value);
@@ -445,9 +448,17 @@ void RecordWindow::ButDelClick()
 {
     if (m_grid->rowCount() == 0 || m_grid->currentRow() < 0)
         return;
+    const qint64 id = m_grid->currentId();
+    // A record that cannot go (repayments, returns) says so before any question.
+    Checked refused;
+    if (!runRead(m_context, [&] { refused = recordDeletable(m_kind, id); }))
+        return;
+    if (refused) {
+        showRefusal(*m_context.seams.messages, *refused);
+        return;
+    }
     if (!m_context.seams.messages->question(kDeleteQuestion, QStringLiteral("删除")))
         return;
-    const qint64 id = m_grid->currentId();
     const int row = m_grid->currentRow();
     if (runAction(m_context, [&] { return removeRecord(m_kind, id, *m_context.dm); }) != Outcome::Done)
         return;

@@ -21,7 +21,6 @@
 namespace zqb {
 namespace {
 
-using steps::buddyLabel;
 using steps::s;
 
 // The labels of the read-only record group: date, counterparty or

@@ -2,6 +2,7 @@
 // Small pieces the step dialogs of debts, credits and investments share: a
 // label that names its input, the amount and remark boxes, the names of a
 // kind's words.
+#include "store/ui/BuddyLabel.h"
 #include "ledger/RecordKind.h"
 
 #include <QLabel>
@@ -15,16 +16,6 @@ namespace zqb::steps {
 inline QString s(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-// The label reads for the field, for a screen reader too.
-inline QLabel* buddyLabel(const QString& text, QWidget* field, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("Label") + field->objectName());
-    label->setBuddy(field);
-    field->setAccessibleName(text);
-    return label;
 }
 
 // A money box that takes digits and the decimal point only; its limit never

@@ -19,7 +19,6 @@
 
 namespace zqb {
 
-using steps::buddyLabel;
 using steps::s;
 
 TfrmBorrow_R::TfrmBorrow_R(const WindowContext& context, const RecordKind& kind, qint64 recordId, QWidget* parent)

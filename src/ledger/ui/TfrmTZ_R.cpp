@@ -2,6 +2,7 @@
 
 #include "ledger/Ledger.h"
 #include "store/Formats.h"
+#include "store/ui/BuddyLabel.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/LookupCombo.h"
 #include "store/ui/RunAction.h"
@@ -19,15 +20,6 @@ namespace zqb {
 namespace {
 
 constexpr int kRemarkLength = 50;
-
-QLabel* buddyLabel(const char* text, QWidget* field, QWidget* parent)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QStringLiteral("Label") + field->objectName());
-    label->setBuddy(field);
-    field->setAccessibleName(label->text());
-    return label;
-}
 
 QLineEdit* amountEdit(const char* name, const char* accepted, QWidget* parent)
 {

@@ -1,5 +1,6 @@
 #include "masterdata/ui/TfrmA_M.h"
 
+#include "store/ui/BuddyLabel.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/LookupCombo.h"
 #include "store/ui/RunAction.h"
@@ -74,11 +75,7 @@ TfrmA_M::TfrmA_M(const WindowContext& context, const AccountRow& row, QWidget* p
         {"账户分类：", m_type}, {"家庭成员：", m_member}, {"账户名称：", m_name}, {"备        注：", m_remark}};
     int line = 0;
     for (const auto& [text, field] : fields) {
-        auto* label = new QLabel(QString::fromUtf8(text), group);
-        label->setObjectName(QStringLiteral("Label") + field->objectName());
-        label->setBuddy(field);
-        // A combo box would otherwise be named by its current item.
-        field->setAccessibleName(label->text());
+        QLabel* label = buddyLabel(text, field, group);
         field->setMinimumWidth(220);
         grid->addWidget(label, line, 0);
         grid->addWidget(field, line++, 1);

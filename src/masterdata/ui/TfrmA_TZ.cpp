@@ -1,8 +1,9 @@
 #include "masterdata/ui/TfrmA_TZ.h"
 
+#include "masterdata/ui/TfrmA_M.h"
+#include "store/ui/BuddyLabel.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/RunAction.h"
-#include "masterdata/ui/TfrmA_M.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,15 +18,6 @@ namespace zqb {
 namespace {
 
 constexpr int kActualLength = 10;
-
-QLabel* buddyLabel(const char* text, QWidget* field, QWidget* parent)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QStringLiteral("Label") + field->objectName());
-    label->setBuddy(field);
-    field->setAccessibleName(label->text());
-    return label;
-}
 
 } // namespace
 

@@ -91,6 +91,7 @@ private slots:
     void filtersAndTotals();
     void narrowingFollowsTypingOnly();
     void remindersOnFirstShowAndOverviewOnClose();
+    void aLongListComesInPages();
 };
 
 void TstRecordWindows::incomeNewEditDelete()
@@ -292,6 +293,35 @@ void TstRecordWindows::remindersOnFirstShowAndOverviewOnClose()
     QTRY_COMPARE(caption, QStringLiteral("小红 2026-12 收入 提醒"));
     w->close();
     QCOMPARE(f.hooks.refreshed, 1);
+}
+
+void TstRecordWindows::aLongListComesInPages()
+{
+    RecordFixture f;
+    {
+        Transaction transaction;
+        for (int i = 0; i < 1201; ++i)
+            Database::exec(QStringLiteral("INSERT INTO InTable (IDate, IName, IMoney, AName, FName, BName, Remark) "
+                                          "VALUES ('2026-12-01', '工资', 1, '现金', '小红', ?, ?)"),
+                           { kBook, QString::number(i) });
+        transaction.commit();
+    }
+    auto w = f.open<TfrmInTable>();
+    // One page is read; the totals count every row.
+    QCOMPARE(w->grid()->rowCount(), 500);
+    QCOMPARE(w->totalsText(), QStringLiteral("记账： 1201 合计： 1,201.00"));
+    QCOMPARE(w->grid()->cell(QStringLiteral("备注")).toString(), QStringLiteral("1200")); // newest first
+    QVERIFY(clickEnabled(w.get(), "NavLast"));
+    QCOMPARE(w->grid()->rowCount(), 1201);
+    QCOMPARE(w->grid()->cell(QStringLiteral("备注")).toString(), QStringLiteral("0"));
+    // Deep in the list, an edit keeps its row after the reload.
+    w->grid()->setCurrentRow(1100);
+    const qint64 id = w->grid()->currentId();
+    QVERIFY(clickEnabled(w.get(), "ButMed"));
+    QVERIFY(typeInto(w.get(), QStringLiteral("金        额："), QStringLiteral("2")));
+    QVERIFY(clickEnabled(w.get(), "ButSaveEdit"));
+    QCOMPARE(w->grid()->currentId(), id);
+    QCOMPARE(w->totalsText(), QStringLiteral("记账： 1201 合计： 1,202.00"));
 }
 
 QTEST_MAIN(TstRecordWindows)

@@ -16,11 +16,13 @@ namespace zqb {
 
 ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) { }
 
-void ListModel::load(const ListQuery& query, const QString& book)
+QList<QVariantList> ListModel::page(qsizetype offset) const
 {
-    QSqlQuery result = Database::exec(query.selectSql(), query.values(book));
+    QVariantList values = m_query.values(m_book);
+    values << kPage << qlonglong(offset);
+    QSqlQuery result = Database::exec(m_query.selectSql() + QStringLiteral(" LIMIT ? OFFSET ?"), values);
     QList<QVariantList> rows;
-    const int columns = query.columns.size();
+    const int columns = int(m_query.columns.size());
     while (result.next()) {
         QVariantList row;
         row.reserve(columns);
@@ -28,10 +30,58 @@ void ListModel::load(const ListQuery& query, const QString& book)
             row << result.value(i);
         rows << row;
     }
-    beginResetModel();
+    return rows;
+}
+
+void ListModel::load(const ListQuery& query, const QString& book)
+{
+    const ListQuery before = m_query;
+    const QString beforeBook = m_book;
     m_query = query;
+    m_book = book;
+    QList<QVariantList> rows;
+    try {
+        rows = page(0);
+    } catch (const DbError&) {
+        m_query = before;
+        m_book = beforeBook;
+        throw;
+    }
+    beginResetModel();
+    m_more = rows.size() == kPage;
     m_rows = std::move(rows);
     endResetModel();
+}
+
+bool ListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_more;
+}
+
+void ListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    QList<QVariantList> rows;
+    try {
+        rows = page(m_rows.size());
+    } catch (const DbError&) {
+        // A page that cannot be read ends the list where it is.
+        m_more = false;
+        return;
+    }
+    m_more = rows.size() == kPage;
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_rows += rows;
+    endInsertRows();
+}
+
+void ListModel::fetchAll()
+{
+    while (canFetchMore({}))
+        fetchMore({});
 }
 
 QVariant ListModel::value(int row, int column) const
@@ -128,6 +178,7 @@ bool BookGrid::reload()
 
 bool BookGrid::load(const ListQuery& query, qint64 keepId, int keepRow)
 {
+    const int previousRow = currentRow();
     const bool ok = runRead(m_context, [&] { m_model->load(query, m_context.dm->book()); });
     for (int i = 0; i < query.columns.size(); ++i) {
         const Column& c = query.columns.at(i);
@@ -139,6 +190,11 @@ bool BookGrid::load(const ListQuery& query, qint64 keepId, int keepRow)
         emit currentRowChanged(-1);
         return ok;
     }
+    // The row that was current comes back even when it lies past the first
+    // page: the pages up to where it was are read again.
+    const int reach = std::max(keepRow, previousRow);
+    while (reach >= m_model->rowCount() && m_model->canFetchMore({}))
+        m_model->fetchMore({});
     if (keepId == 0 || !selectId(keepId))
         setCurrentRow(keepRow >= 0 && keepRow < m_model->rowCount() ? keepRow : 0);
     return ok;

@@ -13,13 +13,20 @@
 
 namespace zqb {
 
-// The loaded rows of one list, every value as the engine gave it.
+// The rows of one list, every value as the engine gave it. Rows come a page
+// at a time as the grid scrolls to them, so a list of half a million records
+// opens as fast as one of ten.
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    static constexpr int kPage = 500;
+
     explicit ListModel(QObject* parent = nullptr);
 
-    void load(const ListQuery& query, const QString& book); // throws DbError
+    // The first page; throws DbError.
+    void load(const ListQuery& query, const QString& book);
+    // Every row still to come (the navigator's "最后一条").
+    void fetchAll();
     const ListQuery& query() const { return m_query; }
     QVariant value(int row, int column) const;
     void setSort(int column, bool ascending);
@@ -31,10 +38,16 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 private:
+    QList<QVariantList> page(qsizetype offset) const; // throws DbError
+
     ListQuery m_query;
+    QString m_book;
     QList<QVariantList> m_rows;
+    bool m_more = false;
     int m_sortColumn = -1;
     bool m_ascending = true;
 };

@@ -33,7 +33,12 @@ Navigator::Navigator(QTableView* grid, QWidget* parent) : QWidget(parent), m_gri
         button->setAccessibleName(QString::fromUtf8(step.hint));
         button->setAutoRaise(false);
         layout->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, target = step.target] {
+        const bool last = qstrcmp(step.name, "NavLast") == 0;
+        connect(button, &QToolButton::clicked, this, [this, target = step.target, last] {
+            // The last row of a list that comes in pages is the last of all.
+            if (last)
+                while (m_grid->model()->canFetchMore({}))
+                    m_grid->model()->fetchMore({});
             const QModelIndex current = m_grid->currentIndex();
             moveTo(target(current.isValid() ? current.row() : -1, m_grid->model()->rowCount() - 1));
         });

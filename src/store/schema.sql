@@ -344,6 +344,14 @@ CREATE INDEX ixDebtRDID     ON DebtR (DID);
 CREATE INDEX ixDListDate    ON DList (BName, theDate);
 CREATE INDEX ixDListDID     ON DList (DID);
 CREATE INDEX ixTTableDate   ON TTable (BName, TDate);
+-- The record lists in entry order (a new book's order, newest first) read
+-- their first page from these instead of sorting every record of the book.
+CREATE INDEX ixInTableBook  ON InTable (BName);
+CREATE INDEX ixOutTableBook ON OutTable (BName);
+CREATE INDEX ixChangeTBook  ON ChangeT (BName);
+CREATE INDEX ixBorrowBook   ON Borrow (BName);
+CREATE INDEX ixDebtBook     ON Debt (BName);
+CREATE INDEX ixTTableBook   ON TTable (BName);
 CREATE INDEX ixTTableRDate  ON TTableR (BName, RDate);
 CREATE INDEX ixTTableRTID   ON TTableR (TID);
 CREATE INDEX ixTListDate    ON TList (BName, theDate);

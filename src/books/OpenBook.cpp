@@ -73,40 +73,47 @@ bool storePassword(const LoginInput& input, Secrets& secrets)
     return true;
 }
 
+std::optional<DefaultItems> readDefaultItems(const QString& book)
+{
+    const QList<QStringList> rows = Database::rows(
+        QStringLiteral("SELECT FName, AName, IName, OName, TName, PName, D_I, D_O, D_C, D_B, D_D, D_T, TX_M, TX_T "
+                       "FROM SMRX WHERE BName = ? LIMIT 2"),
+        { book });
+    if (rows.size() != 1)
+        return std::nullopt;
+    const QStringList& row = rows.first();
+    // Older installations store yes as -1: any non-zero value is on.
+    const auto flag = [&row](int i) { return row.at(i).toInt() != 0; };
+    DefaultItems items;
+    items.FName = row.at(0);
+    items.AName = row.at(1);
+    items.IName = row.at(2);
+    items.OName = row.at(3);
+    items.TName = row.at(4);
+    items.PName = row.at(5);
+    items.D_I = flag(6);
+    items.D_O = flag(7);
+    items.D_C = flag(8);
+    items.D_B = flag(9);
+    items.D_D = flag(10);
+    items.D_T = flag(11);
+    items.TX_M = flag(12);
+    items.TX_T = flag(13);
+    return items;
+}
+
 void loadBookState(const QString& book, BookState& state)
 {
     const QList<QStringList> sbook
         = Database::rows(QStringLiteral("SELECT thePX, theJZPX FROM SBook WHERE BName = ? LIMIT 1"), { book });
-    const QList<QStringList> smrx = Database::rows(
-        QStringLiteral("SELECT FName, AName, IName, OName, TName, PName, D_I, D_O, D_C, D_B, D_D, D_T, TX_M, TX_T "
-                       "FROM SMRX WHERE BName = ?"),
-        { book });
-
     state.clearBook();
     state.bookName = book;
     if (!sbook.isEmpty()) {
         state.thePX = sbook.first().value(0);
         state.theJZPX = sbook.first().value(1);
     }
-    if (smrx.size() != 1)
-        return;
-    const QStringList& row = smrx.first();
-    state.FName = row[0];
-    state.AName = row[1];
-    state.IName = row[2];
-    state.OName = row[3];
-    state.TName = row[4];
-    state.PName = row[5];
-    // Yes is stored as -1 by older installations, 1 by ours: any non-zero.
-    auto flag = [&row](int i) { return row[i].toInt() != 0; };
-    state.D_I = flag(6);
-    state.D_O = flag(7);
-    state.D_C = flag(8);
-    state.D_B = flag(9);
-    state.D_D = flag(10);
-    state.D_T = flag(11);
-    state.TX_M = flag(12);
-    state.TX_T = flag(13);
+    if (const std::optional<DefaultItems> items = readDefaultItems(book))
+        state.setDefaults(*items);
 }
 
 LoginOutcome login(const LoginInput& input, BookState& state)

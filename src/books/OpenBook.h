@@ -64,6 +64,9 @@ void mySaveMRB(const QString& book, bool remember);
 // Make sure the book has its SMRX row, with BPassKG 0 and BPass empty: the
 // table never keeps a password, and only storePassword() sets BPassKG.
 void mySaveMRX(const QString& book);
+// The book's default items and switches; nullopt unless it has exactly one
+// SMRX row. Yes may be stored as -1 (older installations) or 1.
+std::optional<DefaultItems> readDefaultItems(const QString& book);
 // The book's sort codes, default items and switches into the state.
 void loadBookState(const QString& book, BookState& state);
 

@@ -54,35 +54,6 @@ void saveSortCodes(const QString& book, std::optional<int> pickOrder, std::optio
         { bound(pickOrder), bound(recordOrder), book });
 }
 
-std::optional<DefaultItems> readDefaultItems(const QString& book)
-{
-    const QList<QStringList> rows = Database::rows(
-        QStringLiteral("SELECT FName, AName, IName, OName, TName, PName, D_I, D_O, D_C, D_B, D_D, D_T, TX_M, TX_T "
-                       "FROM SMRX WHERE BName = ? LIMIT 2"),
-        { book });
-    if (rows.size() != 1)
-        return std::nullopt;
-    const QStringList& row = rows.first();
-    // Older installations store yes as -1: any non-zero value is on.
-    const auto flag = [&row](int i) { return row.at(i).toInt() != 0; };
-    DefaultItems items;
-    items.FName = row.at(0);
-    items.AName = row.at(1);
-    items.IName = row.at(2);
-    items.OName = row.at(3);
-    items.TName = row.at(4);
-    items.PName = row.at(5);
-    items.D_I = flag(6);
-    items.D_O = flag(7);
-    items.D_C = flag(8);
-    items.D_B = flag(9);
-    items.D_D = flag(10);
-    items.D_T = flag(11);
-    items.TX_M = flag(12);
-    items.TX_T = flag(13);
-    return items;
-}
-
 void saveDefaultItems(const DefaultItems& items, BookState& state)
 {
     const auto flag = [](bool on) { return on ? 1 : 0; };
@@ -92,20 +63,7 @@ void saveDefaultItems(const DefaultItems& items, BookState& state)
         { items.FName, items.AName, items.IName, items.OName, items.TName, items.PName, flag(items.D_I),
             flag(items.D_O), flag(items.D_C), flag(items.D_B), flag(items.D_D), flag(items.D_T), flag(items.TX_M),
             flag(items.TX_T), state.bookName });
-    state.FName = items.FName;
-    state.AName = items.AName;
-    state.IName = items.IName;
-    state.OName = items.OName;
-    state.TName = items.TName;
-    state.PName = items.PName;
-    state.D_I = items.D_I;
-    state.D_O = items.D_O;
-    state.D_C = items.D_C;
-    state.D_B = items.D_B;
-    state.D_D = items.D_D;
-    state.D_T = items.D_T;
-    state.TX_M = items.TX_M;
-    state.TX_T = items.TX_T;
+    state.setDefaults(items);
 }
 
 QString reminderSoundPath(const QString& programFolder)

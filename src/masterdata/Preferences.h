@@ -1,6 +1,7 @@
 #pragma once
 // The book's sort codes, its default items and switches, and the reminder
 // sound of the installation. No widgets.
+#include "books/OpenBook.h"
 #include "store/BookState.h"
 #include "store/Refusal.h"
 
@@ -34,13 +35,6 @@ void saveSortCodes(const QString& book, std::optional<int> pickOrder, std::optio
 
 // The fourteen SMRX columns this dialog owns; the remembered password beside
 // them is not touched.
-struct DefaultItems {
-    QString FName, AName, IName, OName, TName, PName;
-    bool D_I = false, D_O = false, D_C = false, D_B = false, D_D = false, D_T = false;
-    bool TX_M = false, TX_T = false;
-};
-// nullopt unless the book has exactly one SMRX row.
-std::optional<DefaultItems> readDefaultItems(const QString& book);
 // Writes the values into the open book's SMRX row and then into the state,
 // so windows opened from now on preset them. Throws DbError (state then
 // unchanged).

@@ -3,6 +3,13 @@
 
 namespace zqb {
 
+// The six default items and eight switches of a book (its SMRX row).
+struct DefaultItems {
+    QString FName, AName, IName, OName, TName, PName;
+    bool D_I = false, D_O = false, D_C = false, D_B = false, D_D = false, D_T = false;
+    bool TX_M = false, TX_T = false;
+};
+
 // The open-book state every window reads. Program-wide values are set at
 // start-up; the book values by a successful login and cleared by closing it.
 struct BookState {
@@ -25,14 +32,31 @@ struct BookState {
     bool bookOpen() const { return !bookName.isEmpty(); }
     bool autoBackupOn() const { return autoBackup == QStringLiteral("是"); }
 
+    void setDefaults(const DefaultItems& d)
+    {
+        FName = d.FName;
+        AName = d.AName;
+        IName = d.IName;
+        OName = d.OName;
+        TName = d.TName;
+        PName = d.PName;
+        D_I = d.D_I;
+        D_O = d.D_O;
+        D_C = d.D_C;
+        D_B = d.D_B;
+        D_D = d.D_D;
+        D_T = d.D_T;
+        TX_M = d.TX_M;
+        TX_T = d.TX_T;
+    }
+
     // Forgets the book and everything read with it.
     void clearBook()
     {
         bookName.clear();
         thePX.clear();
         theJZPX.clear();
-        FName = AName = IName = OName = TName = PName = QString();
-        D_I = D_O = D_C = D_B = D_D = D_T = TX_M = TX_T = false;
+        setDefaults({});
     }
 };
 

@@ -64,18 +64,12 @@ Checked saveAccountEdit(qint64 id, const AccountInput& input, const QString& old
     if (account.isEmpty())
         return Refusal {list.emptyMessage, Field::Name};
 
-    DefaultsGuard defaults(dm.state());
-    Transaction transaction;
-    if (Checked refused = renameEntry(list, oldName, account, dm))
-        return refused;
-    // Owner and type change the account only; records keep whom they were booked with.
-    Database::exec(QStringLiteral("UPDATE SAccount SET theType = ?, FName = ?, AName = ?, Remark = ?, thePY = ? "
-                                  "WHERE ID = ?"),
-        {input.type, input.member, account, input.remark, RetPY(account), id});
-    transaction.commit();
-    defaults.keep();
-    dm.refill(list.pick);
-    return std::nullopt;
+    return saveRenamedEntry(list, oldName, account, dm, [&] {
+        // Owner and type change the account only; records keep whom they were booked with.
+        Database::exec(QStringLiteral("UPDATE SAccount SET theType = ?, FName = ?, AName = ?, Remark = ?, thePY = ? "
+                                      "WHERE ID = ?"),
+            {input.type, input.member, account, input.remark, RetPY(account), id});
+    });
 }
 
 Checked accountDeletable(double balance)

@@ -84,22 +84,16 @@ Checked saveEntry(const NamedList& list, qint64 id, const EntryInput& input, con
     if (!cap)
         return Refusal {notANumberMessage(kCapWord), Field::Extra};
 
-    DefaultsGuard defaults(dm.state());
-    Transaction transaction;
-    if (Checked refused = renameEntry(list, oldName, entry, dm))
-        return refused;
-    QString sets = QStringLiteral("%1 = ?, thePY = ?, BName = ?, Remark = ?").arg(name(list.nameColumn));
-    QVariantList values {entry, RetPY(entry), dm.book(), input.remark};
-    if (list.capColumn) {
-        sets += QStringLiteral(", %1 = ?").arg(name(list.capColumn));
-        values << *cap;
-    }
-    values << id;
-    Database::exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(name(list.table), sets), values);
-    transaction.commit();
-    defaults.keep();
-    dm.refill(list.pick);
-    return std::nullopt;
+    return saveRenamedEntry(list, oldName, entry, dm, [&] {
+        QString sets = QStringLiteral("%1 = ?, thePY = ?, BName = ?, Remark = ?").arg(name(list.nameColumn));
+        QVariantList values {entry, RetPY(entry), dm.book(), input.remark};
+        if (list.capColumn) {
+            sets += QStringLiteral(", %1 = ?").arg(name(list.capColumn));
+            values << *cap;
+        }
+        values << id;
+        Database::exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(name(list.table), sets), values);
+    });
 }
 
 void deleteEntry(const NamedList& list, qint64 id)

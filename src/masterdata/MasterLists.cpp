@@ -162,6 +162,20 @@ Checked renameEntry(const NamedList& list, const QString& oldName, const QString
     return std::nullopt;
 }
 
+Checked saveRenamedEntry(const NamedList& list, const QString& oldName, const QString& newName, TfrmDM& dm,
+                         const std::function<void()>& storeRow)
+{
+    DefaultsGuard defaults(dm.state());
+    Transaction transaction;
+    if (Checked refused = renameEntry(list, oldName, newName, dm))
+        return refused;
+    storeRow();
+    transaction.commit();
+    defaults.keep();
+    dm.refill(list.pick);
+    return std::nullopt;
+}
+
 DefaultsGuard::DefaultsGuard(BookState& state) : m_state(state), m_before(state) {}
 
 DefaultsGuard::~DefaultsGuard()

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace zqb {
@@ -42,6 +43,12 @@ const NamedList& peopleList();
 // Refused with the list's duplicate message when another entry of the book
 // already has newName. Joins the caller's transaction.
 Checked renameEntry(const NamedList& list, const QString& oldName, const QString& newName, TfrmDM& dm);
+
+// The save of an edited entry: the rename across the list's targets, then
+// storeRow() for the entry's own row, in one transaction, and the list's
+// lookup refilled; the open-book defaults follow the rename only if all went.
+Checked saveRenamedEntry(const NamedList& list, const QString& oldName, const QString& newName, TfrmDM& dm,
+                         const std::function<void()>& storeRow);
 
 // The open-book default items as they were; put back unless kept, so a
 // failed action does not leave the state ahead of the rolled-back tables.

@@ -38,17 +38,11 @@ Checked saveMember(qint64 id, const MemberInput& input, const QString& oldName, 
     if (member.isEmpty())
         return Refusal {list.emptyMessage, Field::Name};
 
-    DefaultsGuard defaults(dm.state());
-    Transaction transaction;
-    if (Checked refused = renameEntry(list, oldName, member, dm))
-        return refused;
-    Database::exec(QStringLiteral("UPDATE SFamily SET FName = ?, thePY = ?, theGX = ?, BirDate = ?, Remark = ?, "
-                                  "BName = ? WHERE ID = ?"),
-        {member, RetPY(member), input.relation, input.birthday.toString(kDateFormat), input.remark, dm.book(), id});
-    transaction.commit();
-    defaults.keep();
-    dm.refill(list.pick);
-    return std::nullopt;
+    return saveRenamedEntry(list, oldName, member, dm, [&] {
+        Database::exec(QStringLiteral("UPDATE SFamily SET FName = ?, thePY = ?, theGX = ?, BirDate = ?, Remark = ?, "
+                                      "BName = ? WHERE ID = ?"),
+            {member, RetPY(member), input.relation, input.birthday.toString(kDateFormat), input.remark, dm.book(), id});
+    });
 }
 
 void deleteMember(qint64 id)

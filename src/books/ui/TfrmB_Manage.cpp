@@ -4,13 +4,13 @@
 #include "books/OpenBook.h"
 #include "books/ui/TfrmB_M.h"
 #include "store/TfrmDM.h"
+#include "store/ui/ChildWindow.h"
 #include "store/ui/Navigator.h"
 #include "store/ui/RunAction.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -132,10 +132,7 @@ void TfrmB_Manage::ButDelClick()
 
 void TfrmB_Manage::ButExitClick()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    closeChildWindow(this);
 }
 
 void TfrmB_Manage::MenuModifyClick()

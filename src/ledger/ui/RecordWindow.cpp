@@ -4,6 +4,7 @@
 #include "masterdata/ui/TfrmTXMes.h"
 #include "store/Formats.h"
 #include "store/ui/BookGrid.h"
+#include "store/ui/ChildWindow.h"
 #include "store/ui/LookupCombo.h"
 #include "store/ui/Navigator.h"
 #include "store/ui/RunAction.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -499,10 +499,7 @@ void RecordWindow::ButQueryClick()
 
 void RecordWindow::ButExiClick()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    closeChildWindow(this);
 }
 
 void RecordWindow::showEvent(QShowEvent* event)

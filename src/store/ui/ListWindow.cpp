@@ -2,6 +2,7 @@
 
 #include "store/Formats.h"
 #include "store/ui/BookGrid.h"
+#include "store/ui/ChildWindow.h"
 #include "store/ui/LookupCombo.h"
 #include "store/ui/Navigator.h"
 
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -483,10 +483,7 @@ void ListWindow::ButDelClick()
 
 void ListWindow::ButExitClick()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    closeChildWindow(this);
 }
 
 void ListWindow::closeEvent(QCloseEvent* event)

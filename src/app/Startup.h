@@ -2,16 +2,12 @@
 // The start-up steps of the program that need no window: the program files,
 // the updater's leftovers, the installation row and the due-plan check.
 #include "store/BookState.h"
+#include "store/ProgramFolder.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace zqb {
-
-// The database file under the program folder.
-inline const QString kDataFile = QStringLiteral("Data/db.zqk");
-// The reminder sound under the program folder.
-inline const QString kSoundFile = QStringLiteral("Music/1.mp3");
 
 // A program of the installation by its plain name: "Pelican" here,
 // "Pelican.exe" on Windows.

@@ -1,6 +1,7 @@
 #include "books/Backup.h"
 
 #include "store/Database.h"
+#include "store/ProgramFolder.h"
 
 #include "schema_text.h"
 
@@ -510,11 +511,11 @@ bool snapshotDatabase(const QString& target)
 bool autoBackupAtExit(const QString& programFolder, const QString& startDate)
 {
     const QDir folder(programFolder);
-    if (!folder.mkpath(QStringLiteral("Backup")))
+    if (!folder.mkpath(kBackupFolder))
         return false;
-    removeLeftoversIn(folder.filePath(QStringLiteral("Backup")));
+    removeLeftoversIn(folder.filePath(kBackupFolder));
     const QString source =
-        Database::isOpen() ? Database::fileName() : folder.filePath(QStringLiteral("Data/db.zqk"));
+        Database::isOpen() ? Database::fileName() : folder.filePath(kDataFile);
     return snapshotFile(source, folder.filePath(QStringLiteral("Backup/") + startDate + QStringLiteral(".zqk")));
 }
 
@@ -561,7 +562,7 @@ void removeInterruptedLeftovers(const QString& programFolder)
 {
     const QDir folder(programFolder);
     removeLeftoversIn(folder.filePath(QStringLiteral("Data")));
-    removeLeftoversIn(folder.filePath(QStringLiteral("Backup")));
+    removeLeftoversIn(folder.filePath(kBackupFolder));
 }
 
 RestoreOutcome restoreDatabase(const QString& backupFile, const QString& databaseFile, const QString& keptFolder,

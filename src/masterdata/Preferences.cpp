@@ -1,6 +1,7 @@
 #include "masterdata/Preferences.h"
 
 #include "store/Database.h"
+#include "store/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +69,7 @@ void saveDefaultItems(const DefaultItems& items, BookState& state)
 
 QString reminderSoundPath(const QString& programFolder)
 {
-    return QDir(programFolder).filePath(kReminderSoundFile);
+    return QDir(programFolder).filePath(kSoundFile);
 }
 
 bool replaceSoundFile(const QString& source, const QString& target)

@@ -40,8 +40,7 @@ void saveSortCodes(const QString& book, std::optional<int> pickOrder, std::optio
 // unchanged).
 void saveDefaultItems(const DefaultItems& items, BookState& state);
 
-// The reminder sound, relative to the program folder.
-inline const QString kReminderSoundFile = QStringLiteral("Music/1.mp3");
+// The reminder sound of the program folder.
 QString reminderSoundPath(const QString& programFolder);
 
 // Puts a copy of source in place of target: written to a temporary file in

@@ -243,7 +243,7 @@ bool TfrmMain::FormCreate()
         return false;
 
     tidyUpdaterLeftovers(s.programFolder);
-    QDir(s.programFolder).mkpath(QStringLiteral("Backup"));
+    QDir(s.programFolder).mkpath(kBackupFolder);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "books/Backup.h"
 #include "books/BookAdmin.h"
 #include "store/BookState.h"
+#include "store/ProgramFolder.h"
 #include "store/TfrmDM.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/RunAction.h"
@@ -78,11 +79,11 @@ void TfrmRecover::ButRecoverClick()
         return;
     const QDir program(m_context.state->programFolder);
     const QString database =
-        Database::isOpen() ? Database::fileName() : program.filePath(QStringLiteral("Data/db.zqk"));
+        Database::isOpen() ? Database::fileName() : program.filePath(kDataFile);
     // Not an action on the shared connection: the restore closes and reopens
     // it, and reports its own outcome.
     if (restoreDatabase(QDir::fromNativeSeparators(m_path->text()), database,
-                        program.filePath(QStringLiteral("Backup")),
+                        program.filePath(kBackupFolder),
                         m_context.seams.clock->now()) != RestoreOutcome::Restored) {
         messages.warning(QStringLiteral("数据恢复失败！"));
         return;

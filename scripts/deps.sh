@@ -12,6 +12,10 @@ ZQB_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio gstreamer1.0-alsa
   googletest libgtest-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth dbus gnome-keyring
+  # Print previews are read back as PDF text; the updater's tests serve
+  # archives made by Info-ZIP from a local Python server; the package is
+  # built by CPack and checked by the desktop validators.
+  poppler-utils python3 zip unzip dpkg-dev fakeroot file desktop-file-utils appstream librsvg2-bin
 )
 
 zqb_install_deps() {

@@ -69,6 +69,17 @@ public:
     QDateTime now() override { return QDateTime::currentDateTime(); }
 };
 
+struct PrintDocument; // store/PrintLayout.h
+
+// A print preview is a modal window like a message box: the desktop shows
+// Qt's preview dialog on the shared printer (print, or save as PDF); a test
+// records the document and shows nothing.
+class Printing {
+public:
+    virtual ~Printing() = default;
+    virtual void preview(const PrintDocument& document) = 0;
+};
+
 // The set a window is given; every pointer is set for the whole run.
 struct Seams {
     Messages* messages = nullptr;
@@ -77,6 +88,7 @@ struct Seams {
     Sound* sound = nullptr;
     Secrets* secrets = nullptr;
     Clock* clock = nullptr;
+    Printing* printing = nullptr;
 };
 
 } // namespace zqb

@@ -53,6 +53,49 @@ ListQuery ListQuery::sortedBy(int column, bool ascending) const
     return sorted;
 }
 
+ListQuery ListQuery::filtered(const QList<Condition>& conditions) const
+{
+    ListQuery out = *this;
+    const QString extra = joinedSql(conditions);
+    if (extra.isEmpty())
+        return out;
+    out.where = where.isEmpty() ? extra : QStringLiteral("(%1) AND %2").arg(where, extra);
+    out.whereValues += joinedValues(conditions);
+    return out;
+}
+
+Condition rangeCondition(const QString& expression, const QString& from, const QString& to)
+{
+    return { expression + QStringLiteral(" BETWEEN ? AND ?"), { from, to } };
+}
+
+Condition equalCondition(const QString& expression, const QVariant& value)
+{
+    return { expression + QStringLiteral(" = ?"), { value } };
+}
+
+Condition containsCondition(const QString& expression, const QString& text)
+{
+    // instr() rather than LIKE: a typed % or _ is text.
+    return { QStringLiteral("instr(%1, ?) > 0").arg(expression), { text } };
+}
+
+QString joinedSql(const QList<Condition>& conditions)
+{
+    QStringList parts;
+    for (const Condition& c : conditions)
+        parts << (conditions.size() > 1 ? QStringLiteral("(%1)").arg(c.sql) : c.sql);
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QVariantList joinedValues(const QList<Condition>& conditions)
+{
+    QVariantList values;
+    for (const Condition& c : conditions)
+        values += c.values;
+    return values;
+}
+
 QString pickOrder(const QString& thePX, const QString& nameColumn)
 {
     const QString name = checkedName(nameColumn);

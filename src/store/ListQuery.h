@@ -18,6 +18,17 @@ struct Column {
     int width = 0;      // pixels; 0 leaves the grid's own width
 };
 
+// One filter condition: a program-constant text with "?" for each value.
+struct Condition {
+    QString sql;          // "IDate BETWEEN ? AND ?", "instr(Remark, ?) > 0"
+    QVariantList values;
+};
+// Date range, both ends included (texts compare as dates).
+Condition rangeCondition(const QString& expression, const QString& from, const QString& to);
+Condition equalCondition(const QString& expression, const QVariant& value);
+// The text anywhere in the column; % and _ are text, not wildcards.
+Condition containsCondition(const QString& expression, const QString& text);
+
 struct ListQuery {
     QString from;                             // table or join, a program constant
     QString bookColumn = QStringLiteral("BName");
@@ -32,7 +43,13 @@ struct ListQuery {
     // The same list in the order of one column; the row ID breaks ties so the
     // order is the same at every run.
     ListQuery sortedBy(int column, bool ascending) const;
+    // The same list with the conditions ANDed to its own.
+    ListQuery filtered(const QList<Condition>& conditions) const;
 };
+
+// The conditions joined with AND ("" for none) and their values in order.
+QString joinedSql(const QList<Condition>& conditions);
+QVariantList joinedValues(const QList<Condition>& conditions);
 
 // The pick-list order of the book (thePX) on a list with a use count:
 // 1 count ascending, 2 name ascending, 3 count descending, 4 name

@@ -1,0 +1,182 @@
+#include "updater/UpdateSession.h"
+
+#include "updater/CheckBackup.h"
+#include "updater/IniFile.h"
+#include "updater/ProgramLock.h"
+#include "updater/Transfer.h"
+#include "updater/Unpack.h"
+#include "updater/Verify.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <utility>
+
+namespace zqb::updater {
+
+QString programFileName(const QString& name)
+{
+#ifdef Q_OS_WIN
+    return name + QStringLiteral(".exe");
+#else
+    return name;
+#endif
+}
+
+QString updaterFileName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Update.exe");
+#else
+    return QStringLiteral("update");
+#endif
+}
+
+UpdateSession::UpdateSession(QString programFolder, UpdaterSettings settings, Transfer& transfer)
+    : m_folder(std::move(programFolder))
+    , m_settings(std::move(settings))
+    , m_transfer(transfer)
+{
+}
+
+QString UpdateSession::path(const QString& relative) const
+{
+    return QDir(m_folder).filePath(relative);
+}
+
+void UpdateSession::prepareCheck(const QDate& today)
+{
+    const QDir folder(m_folder);
+    for (const QString& name : { kUpdateFolder, QStringLiteral("Backup"), QStringLiteral("Data"), QStringLiteral("Music"),
+             QStringLiteral("InDate") })
+        folder.mkpath(name);
+    backupBeforeCheck(m_folder, today);
+}
+
+std::optional<QList<IndexEntry>> UpdateSession::fetchNewer(const QDate& today)
+{
+    const std::optional<QByteArray> index = m_transfer.get(m_settings.updateIndex(), kIndexLimit);
+    if (!index)
+        return std::nullopt;
+    const std::optional<QByteArray> signature = m_transfer.get(m_settings.indexSignature(), 4096);
+    if (!signature || !verifyIndex(*index, *signature, m_settings.publicKey))
+        return std::nullopt;
+    QSaveFile saved(path(QStringLiteral("tmp.ini")));
+    if (!saved.open(QIODevice::WriteOnly) || saved.write(*index) != index->size() || !saved.commit())
+        return std::nullopt;
+    m_index = readIndex(IniFile::parse(*index), today);
+    return newerEntries(m_index, IniFile::load(path(QStringLiteral("update.ini"))));
+}
+
+void UpdateSession::DelFiles()
+{
+    QFile::remove(path(kUpdateFolder + QStringLiteral("/Account.zip")));
+}
+
+bool UpdateSession::knownGood(const QString& archiveName) const
+{
+    // An archive left from an earlier run is taken only as the verified
+    // index of this run describes it, when it names it.
+    const QString file = path(kUpdateFolder + u'/' + archiveName);
+    for (const IndexEntry& entry : m_index)
+        if (entry.name == archiveName)
+            return sha256OfFile(file) == entry.sha256;
+    return true;
+}
+
+void UpdateSession::record(const IndexEntry& entry)
+{
+    const QString file = path(QStringLiteral("update.ini"));
+    IniFile ini = IniFile::load(file);
+    ini.setValue(recordKey(entry.name), QStringLiteral("Date"), writeDate(entry.date));
+    ini.save(file);
+}
+
+UpgradeOutcome UpdateSession::upgrade(const QList<IndexEntry>& rows, UpgradeObserver& observer)
+{
+    UpgradeOutcome outcome;
+    // Account's files are not replaced under it: it holds this lock while it
+    // runs, and holding it here keeps it from starting until we are done.
+    ProgramLock account(m_folder, QStringLiteral("Account"));
+    if (account.tryLock() == ProgramLock::Result::Held) {
+        outcome.result = UpgradeOutcome::Result::AccountRunning;
+        return outcome;
+    }
+
+    struct Install {
+        QString archive;
+        QString destination;
+        QStringList replaceWithoutAsking;
+    };
+    const QList<Install> installs = {
+        // The old Account goes without a question, once the new one is known good.
+        { QStringLiteral("Account.zip"), m_folder, { programFileName(QStringLiteral("Account")) } },
+        { QStringLiteral("Update.zip"), path(kUpdateFolder), {} },
+        { QStringLiteral("InDate.zip"), m_folder, {} },
+        { QStringLiteral("Pelican.zip"), m_folder, {} },
+    };
+    auto installed = [&](const QString& name) {
+        for (const Install& install : installs)
+            if (install.archive == name)
+                return true;
+        return false;
+    };
+
+    QDir(m_folder).mkpath(kUpdateFolder);
+    QList<bool> arrived;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const IndexEntry& row = rows[i];
+        outcome.states << QStringLiteral("Download...");
+        observer.rowState(int(i), outcome.states.last());
+        const bool ok = isPlainFileName(row.name)
+            && m_transfer.DownLoadFile(row.url, path(kUpdateFolder + u'/' + row.name), row.sha256);
+        arrived << ok;
+        outcome.states.last() = ok ? QStringLiteral("Finish") : QStringLiteral("Error");
+        outcome.anyError = outcome.anyError || !ok;
+        observer.rowState(int(i), outcome.states.last());
+        // An archive that is not installed is done once it is here.
+        if (ok && !installed(row.name))
+            record(row);
+        observer.rowsDone(int(i + 1));
+        if (m_transfer.cancelled()) {
+            outcome.result = UpgradeOutcome::Result::Cancelled;
+            return outcome;
+        }
+    }
+
+    QFile::remove(path(kUpdateFolder + u'/' + updaterFileName()));
+    // Staging folders of a run that was ended in the middle.
+    const QDir update(path(kUpdateFolder));
+    for (const QString& stale : update.entryList({ QStringLiteral(".staging-*") }, QDir::Dirs | QDir::Hidden))
+        QDir(update.filePath(stale)).removeRecursively();
+    for (const Install& install : installs) {
+        const QString archive = path(kUpdateFolder + u'/' + install.archive);
+        if (!QFileInfo(archive).isFile())
+            continue;
+        UnzipTarget target { install.destination, m_folder, path(kUpdateFolder), install.replaceWithoutAsking };
+        const UnzipResult result = knownGood(install.archive)
+            ? myUnZip(archive, target, [&](const QString& name) { return observer.replaceFile(name); })
+            : UnzipResult::Refused;
+        if (result != UnzipResult::Done) {
+            // Not installed, so not recorded: the next check lists it again.
+            QFile::remove(archive);
+            outcome.result = UpgradeOutcome::Result::InstallFailed;
+            outcome.failedArchive = install.archive;
+            outcome.anyError = true;
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                if (rows[i].name == install.archive) {
+                    outcome.states[i] = QStringLiteral("Error");
+                    observer.rowState(int(i), outcome.states[i]);
+                }
+            return outcome;
+        }
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (arrived[i] && rows[i].name == install.archive)
+                record(rows[i]);
+    }
+    return outcome;
+}
+
+} // namespace zqb::updater

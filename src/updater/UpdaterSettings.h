@@ -1,0 +1,29 @@
+#pragma once
+// Settings of the installation the updater reads from Data/setup.ini (the
+// file Account reads too): the maker's web host ([web] host=) and the public
+// key whose signature an update index must carry ([update] publickey=, the
+// 32 bytes of an Ed25519 public key in base64). A missing file or key means
+// the shipped default; a key that is set but not a key refuses every index.
+#include <QByteArray>
+#include <QString>
+
+namespace zqb::updater {
+
+// The maker's own key, built in.
+inline const QString kMakerPublicKey = QStringLiteral("YfSUNP7z87dutkUej/YH/htLfoxHGr9QE2nq/Aq6pAw=");
+
+struct UpdaterSettings {
+    QString webHost = QStringLiteral("https://zhuqiaobao.example");
+    QByteArray publicKey; // 32 bytes, or empty when the setting is not a key
+
+    static UpdaterSettings load(const QString& programFolder);
+
+    QString homePage() const { return webHost + QStringLiteral("/zqb/"); }
+    QString updateIndex() const { return webHost + QStringLiteral("/zqb/update/update.html"); }
+    QString indexSignature() const { return updateIndex() + QStringLiteral(".sig"); }
+};
+
+// The 32 key bytes of a base64 text, or empty.
+QByteArray decodePublicKey(const QString& text);
+
+} // namespace zqb::updater

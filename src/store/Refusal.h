@@ -9,7 +9,7 @@ namespace zqb {
 
 enum class Field {
     None, Date, Category, Counterparty, Account, ToAccount, Member, Amount, Remark, Type, Name, Relation,
-    Birthday, Extra, Password, CopySource, Hint, Count, Code, File,
+    Birthday, Extra, Password, CopySource, Hint, Count, Code, File, Title, Text,
 };
 
 struct Refusal {

@@ -1,0 +1,233 @@
+// Importing 100,000 income rows from an .xlsx (written once by
+// libxlsxwriter): read, check and book through the import, beside orcus
+// reading the same file into its own document plus the bare statements of
+// the booking in one transaction. The memory the run adds at its peak is the
+// counter peak_MB.
+//   import/income_100k/ours
+//   import/income_100k/raw
+#include "RawSqlite.h"
+#include "schema_text.h"
+
+#include "import/Import.h"
+#include "store/Database.h"
+#include "store/TfrmDM.h"
+
+#include <benchmark/benchmark.h>
+#include <orcus/orcus_xlsx.hpp>
+#include <orcus/spreadsheet/document.hpp>
+#include <orcus/spreadsheet/factory.hpp>
+#include <xlsxwriter.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace zqb;
+using namespace zqb::bench;
+namespace fs = std::filesystem;
+
+constexpr int kRows = 100000;
+
+class FixedClock final : public Clock {
+public:
+    QDate today() override { return QDate(2026, 12, 20); }
+    QDateTime now() override { return QDateTime(today(), QTime(9, 30)); }
+};
+
+fs::path folder()
+{
+    const char* dir = std::getenv("ZQB_BENCH_DIR");
+    return fs::path(dir && *dir ? dir : "/tmp/zqb-bench") / "import";
+}
+
+// Rows of a family's income: ten categories, four accounts, three members.
+std::string sheetFile()
+{
+    const fs::path file = folder() / "income-100k.xlsx";
+    if (fs::exists(file))
+        return file.string();
+    fs::create_directories(folder());
+    lxw_workbook* book = workbook_new(file.string().c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    const char* heads[] = { "日期", "收入类别", "金额", "账户名称", "家庭成员", "备注" };
+    for (int c = 0; c < 6; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), heads[c], nullptr);
+    const char* categories[] = { "工资", "奖金", "利息", "租金", "报销", "兼职", "红包", "退款", "分红", "其他" };
+    const char* accounts[] = { "现金", "工资卡", "信用卡", "支付宝" };
+    const char* members[] = { "爸爸", "妈妈", "孩子" };
+    for (int r = 1; r <= kRows; ++r) {
+        lxw_datetime when = { 2015 + (r % 10), 1 + r % 12, 1 + r % 28, 0, 0, 0 };
+        worksheet_write_datetime(sheet, lxw_row_t(r), 0, &when, date);
+        worksheet_write_string(sheet, lxw_row_t(r), 1, categories[r % 10], nullptr);
+        worksheet_write_number(sheet, lxw_row_t(r), 2, (r % 5000) / 4.0 + 0.25, nullptr);
+        worksheet_write_string(sheet, lxw_row_t(r), 3, accounts[r % 4], nullptr);
+        worksheet_write_string(sheet, lxw_row_t(r), 4, members[r % 3], nullptr);
+        worksheet_write_string(sheet, lxw_row_t(r), 5, r % 7 ? "" : "每月的那一笔", nullptr);
+    }
+    if (workbook_close(book) != LXW_NO_ERROR)
+        throw std::runtime_error("cannot write " + file.string());
+    return file.string();
+}
+
+// A fresh, empty database for each run.
+std::string freshDatabase()
+{
+    const fs::path file = folder() / "import.zqk";
+    if (Database::isOpen())
+        Database::close();
+    fs::remove(file);
+    fs::remove(fs::path(file.string() + "-journal"));
+    RawDb db(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    db.exec(kSchemaText);
+    db.exec("INSERT INTO SBook (BName) VALUES ('我家')");
+    return file.string();
+}
+
+double statusMegabytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(std::strlen(key))) / 1024.0;
+    return 0;
+}
+
+// What the import adds to the process's resident memory at its peak: the
+// kernel's peak is reset to the current size before the run.
+double g_base = 0;
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    g_base = statusMegabytes("VmRSS:");
+}
+
+double peakMegabytes()
+{
+    return statusMegabytes("VmHWM:") - g_base;
+}
+
+void ours(benchmark::State& state)
+{
+    const std::string sheet = sheetFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string file = freshDatabase();
+        Database::open(QString::fromStdString(file));
+        FixedClock clock;
+        BookState book;
+        book.bookName = QStringLiteral("我家");
+        TfrmDM dm(book, clock);
+        resetPeak();
+        state.ResumeTiming();
+
+        SheetResult read = readSheet(QString::fromStdString(sheet));
+        if (!read.sheet)
+            throw std::runtime_error(read.error.toStdString());
+        PreparedImport prepared = prepareImport(incomeImport(), *read.sheet);
+        if (!prepared.refusal.isEmpty())
+            throw std::runtime_error(prepared.refusal.toStdString());
+        read.sheet.reset();
+        int progress = 0;
+        bookImport(incomeImport(), prepared.rows, dm, [&](int done, int) { progress = done; });
+        benchmark::DoNotOptimize(progress);
+
+        state.PauseTiming();
+        Database::close();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+void raw(benchmark::State& state)
+{
+    namespace ss = orcus::spreadsheet;
+    const std::string sheet = sheetFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string file = freshDatabase();
+        RawDb db(file);
+        db.exec("PRAGMA synchronous = FULL");
+        for (const char* a : { "现金", "工资卡", "信用卡", "支付宝" })
+            db.exec((std::string("INSERT INTO SAccount (AName, BName, theState, theType, FName) VALUES ('") + a
+                     + "', '我家', '启用', '现金', '爸爸')")
+                        .c_str());
+        resetPeak();
+        state.ResumeTiming();
+
+        ss::document doc(ss::range_size_t { 1048576, 16384 });
+        ss::import_factory factory(doc);
+        orcus::orcus_xlsx loader(&factory);
+        loader.read_file(sheet);
+
+        Stmt begin(db, "BEGIN"), commit(db, "COMMIT");
+        Stmt insert(db, "INSERT INTO InTable (IDate, IName, IMoney, AName, FName, Remark, BName) VALUES (?, ?, ?, ?, ?, ?, '我家')");
+        Stmt up(db, "UPDATE SAccount SET AMoney = ROUND(AMoney + ?, 2) WHERE BName = '我家' AND AName = ?");
+        Stmt balance(db, "SELECT AMoney FROM SAccount WHERE BName = '我家' AND AName = ? ORDER BY ID LIMIT 1");
+        Stmt line(db, "INSERT INTO UList (theDate, theType, Remark, theIn, theOut, AName, AMoney, FName, BName, theT, "
+                      "theID, theE) VALUES (?, ?, ?, ?, 0, ?, ?, ?, '我家', 'InTable', ?, '导入')");
+        begin.step();
+        begin.reset();
+        const std::string date = "2024-05-01", category = "工资", account = "现金", member = "爸爸", remark;
+        for (int r = 1; r <= kRows; ++r) {
+            const double amount = (r % 5000) / 4.0 + 0.25;
+            insert.bindText(1, date);
+            insert.bindText(2, category);
+            insert.bindDouble(3, amount);
+            insert.bindText(4, account);
+            insert.bindText(5, member);
+            insert.bindText(6, remark);
+            insert.step();
+            insert.reset();
+            const sqlite3_int64 id = sqlite3_last_insert_rowid(db.handle());
+            up.bindDouble(1, amount);
+            up.bindText(2, account);
+            up.step();
+            up.reset();
+            balance.bindText(1, account);
+            balance.step();
+            const double after = balance.columnDouble(0);
+            balance.reset();
+            line.bindText(1, date);
+            line.bindText(2, category);
+            line.bindText(3, remark);
+            line.bindDouble(4, amount);
+            line.bindText(5, account);
+            line.bindDouble(6, after);
+            line.bindText(7, member);
+            line.bindInt(8, id);
+            line.step();
+            line.reset();
+        }
+        commit.step();
+        commit.reset();
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+int registerAll()
+{
+    for (const auto& [side, body] : { std::pair { "/ours", &ours }, std::pair { "/raw", &raw } })
+        benchmark::RegisterBenchmark((std::string("import/income_100k") + side).c_str(),
+                                     [body = body](benchmark::State& st) {
+                                         try {
+                                             body(st);
+                                         } catch (const std::exception& e) {
+                                             st.SkipWithError(e.what());
+                                         }
+                                     })
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    return 0;
+}
+
+[[maybe_unused]] const int registered = registerAll();
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "notes/Notes.h"
+
+#include "store/Database.h"
+
+#include <QStringEncoder>
+
+namespace zqb {
+
+namespace {
+
+constexpr qsizetype kSummaryBytes = 240;
+
+// Bytes of one character in GBK: one for ASCII, two for the rest (four for
+// the few that only GB18030 has).
+qsizetype gbkBytes(QStringView character)
+{
+    if (character.size() == 1 && character.front().unicode() < 0x80)
+        return 1;
+    QStringEncoder gbk("GB18030");
+    if (!gbk.isValid())
+        return character.size() == 1 ? 2 : 4;
+    const QByteArray bytes = gbk.encode(character);
+    return bytes.isEmpty() ? 2 : bytes.size();
+}
+
+} // namespace
+
+QString noteSummary(const QString& text)
+{
+    QString squeezed;
+    squeezed.reserve(text.size());
+    for (const QChar c : text)
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char(' ') && c != QChar::LineSeparator
+            && c != QChar::ParagraphSeparator)
+            squeezed += c;
+    QString summary;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < squeezed.size();) {
+        const qsizetype width = squeezed.at(i).isHighSurrogate() && i + 1 < squeezed.size() ? 2 : 1;
+        const QStringView character = QStringView(squeezed).mid(i, width);
+        bytes += gbkBytes(character);
+        if (bytes > kSummaryBytes)
+            break;
+        summary += character;
+        i += width;
+    }
+    return summary;
+}
+
+std::optional<NoteValues> loadNote(qint64 id)
+{
+    const QList<QStringList> rows = Database::rows(
+        QStringLiteral("SELECT TDate, FName, Title, Detail FROM UThing WHERE ID = ?"), { id });
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QStringList& r = rows.first();
+    return NoteValues { id, r.at(0), r.at(1), r.at(2), r.at(3) };
+}
+
+Checked saveNote(NoteValues& note, const QString& book)
+{
+    if (note.member.trimmed().isEmpty())
+        return Refusal { QStringLiteral("家庭成员 不能为空！请重新选择！"), Field::Member };
+    if (note.title.trimmed().isEmpty())
+        return Refusal { QStringLiteral("标题 不能为空！请重新录入！"), Field::Title };
+    if (note.text.isEmpty())
+        return Refusal { QStringLiteral("内容 不能为空！请重新录入！"), Field::Text };
+    const QString summary = noteSummary(note.text);
+    if (note.id == 0) {
+        Database::exec(QStringLiteral("INSERT INTO UThing (BName, TDate, FName, Title, Detail, Summary) "
+                                      "VALUES (?, ?, ?, ?, ?, ?)"),
+                       { book, note.date, note.member.trimmed(), note.title, note.text, summary });
+        note.id = Database::lastInsertId();
+    } else {
+        Database::exec(QStringLiteral("UPDATE UThing SET TDate = ?, FName = ?, Title = ?, Detail = ?, Summary = ? "
+                                      "WHERE ID = ?"),
+                       { note.date, note.member.trimmed(), note.title, note.text, summary, note.id });
+    }
+    return std::nullopt;
+}
+
+void deleteNote(qint64 id)
+{
+    Database::exec(QStringLiteral("DELETE FROM UThing WHERE ID = ?"), { id });
+}
+
+ListQuery noteListQuery()
+{
+    ListQuery q;
+    q.from = QStringLiteral("UThing");
+    q.columns = { { QStringLiteral("账薄名称"), QStringLiteral("BName"), Column::Text, true },
+                  { QStringLiteral("日期"), QStringLiteral("TDate"), Column::Date },
+                  { QStringLiteral("家庭成员"), QStringLiteral("FName"), Column::Name },
+                  { QStringLiteral("标题"), QStringLiteral("Title"), Column::Name },
+                  { QStringLiteral("内容"), QStringLiteral("Summary"), Column::Text, false, 480 },
+                  { QStringLiteral("Detail"), QStringLiteral("Detail"), Column::Text, true },
+                  { QStringLiteral("ID"), QStringLiteral("ID"), Column::Count, true } };
+    return q;
+}
+
+} // namespace zqb

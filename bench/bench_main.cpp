@@ -22,7 +22,7 @@
 #include <xlsxwriter.h>
 
 #include <QCollator>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -843,7 +843,10 @@ int main(int argc, char** argv)
         return 1;
     argc = count;
     argv = args.data();
-    QCoreApplication app(argc, argv);
+    // Printing measures fonts, which needs a GUI application; no screen is used.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
 
     Context context;
     g = &context;

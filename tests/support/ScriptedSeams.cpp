@@ -13,6 +13,7 @@ Seams ScriptedSeams::seams(Clock* clock)
     s.sound = this;
     s.secrets = this;
     s.clock = clock;
+    s.printing = &printing;
     return s;
 }
 

@@ -2,6 +2,7 @@
 // The test side of the seams: records every message and call, answers
 // questions and dialogs from queues. A test asserts the exact texts and checks
 // clean() at the end: no unexpected box, no answer left unused.
+#include "store/PrintLayout.h"
 #include "store/Seams.h"
 
 #include <QMap>
@@ -9,6 +10,14 @@
 #include <QStringList>
 
 namespace zqb::test {
+
+// Print previews shown nothing and kept: each document as the window handed
+// it over, to be paginated by the test.
+class ScriptedPrinting final : public Printing {
+public:
+    QList<PrintDocument> documents;
+    void preview(const PrintDocument& document) override { documents << document; }
+};
 
 class ScriptedSeams final : public Messages, public Files, public Shell, public Sound, public Secrets {
 public:
@@ -25,6 +34,7 @@ public:
     QStringList urls, started, played;
     QMap<QString, QString> secrets;
     bool secretsAvailable = true;
+    ScriptedPrinting printing;
 
     Seams seams(Clock* clock);
     bool clean() const { return unexpected.isEmpty() && answers.isEmpty() && fileAnswers.isEmpty(); }

@@ -1,5 +1,7 @@
 #include "app/ui/QtSeams.h"
 
+#include "store/ui/PrintPreview.h"
+
 #include <QApplication>
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -94,7 +96,11 @@ QString qtFileFilter(const QString& filter)
     return filters.join(QStringLiteral(";;"));
 }
 
-QtSeams::QtSeams() = default;
+QtSeams::QtSeams()
+    : m_printing(std::make_unique<PrintPreview>(*this, *this))
+{
+}
+
 QtSeams::~QtSeams() = default;
 
 Seams QtSeams::seams()
@@ -106,6 +112,7 @@ Seams QtSeams::seams()
     s.sound = this;
     s.secrets = this;
     s.clock = &m_clock;
+    s.printing = m_printing.get();
     return s;
 }
 

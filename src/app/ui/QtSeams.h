@@ -1,6 +1,7 @@
 #pragma once
 // The seams as the desktop provides them: message boxes, file dialogs, the
-// browser and detached programs, the media player and the credential store.
+// browser and detached programs, the media player, the credential store and
+// the print preview on the program's one printer.
 #include "store/Seams.h"
 
 #include <memory>
@@ -9,6 +10,8 @@ class QAudioOutput;
 class QMediaPlayer;
 
 namespace zqb {
+
+class PrintPreview;
 
 class QtSeams final : public Messages, public Files, public Shell, public Sound, public Secrets {
 public:
@@ -37,10 +40,14 @@ public:
     bool set(const QString& key, const QString& value) override;
     bool remove(const QString& key) override;
 
+    // The print previews and the print setup share its printer.
+    PrintPreview& printing() { return *m_printing; }
+
 private:
     SystemClock m_clock;
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
+    std::unique_ptr<PrintPreview> m_printing;
 };
 
 // A filter written as "MDB文件|*.zqk" (pairs of description and patterns

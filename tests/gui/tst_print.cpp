@@ -1,0 +1,319 @@
+// The printed list as a reader of the PDF sees it: pdftotext (poppler), not
+// our painter, reads back the pages, the page sums and the grand total.
+#include "GuiTestBase.h"
+#include "app/ui/QtSeams.h"
+#include "store/Formats.h"
+#include "store/PrintLayout.h"
+#include "store/ui/PrintPainter.h"
+#include "store/ui/PrintPreview.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPdfWriter>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zqb;
+using namespace zqb::test;
+
+namespace {
+
+const QString kAddress = QStringLiteral("www.zhuqiaobao.example");
+
+PrintLayout incomeLayout()
+{
+    PrintLayout layout;
+    layout.titleWord = QStringLiteral("收入报表");
+    layout.columns = {
+        { QStringLiteral("序号"), QStringLiteral("ID"), false, false, 0.6 },
+        { QStringLiteral("收入日期"), QStringLiteral("IDate"), false, false, 1 },
+        { QStringLiteral("收入类别"), QStringLiteral("IName"), false, false, 1.2 },
+        { QStringLiteral("收入金额"), QStringLiteral("IMoney"), true, true, 1.2 },
+        { QStringLiteral("账户名称"), QStringLiteral("AName"), false, false, 1.2 },
+        { QStringLiteral("家庭成员"), QStringLiteral("FName"), false, false, 1 },
+        { QStringLiteral("备注"), QStringLiteral("Remark"), false, false, 2.5 },
+    };
+    return layout;
+}
+
+// Amount of row i in cents: varied, some with odd cents, some large.
+qint64 centsOf(int i)
+{
+    return qint64(i) * 12345 % 9999991 + (i % 7 == 0 ? 100000000 : 0);
+}
+
+PrintDocument incomeDocument(int rows)
+{
+    PrintDocument document;
+    document.layout = incomeLayout();
+    document.book = QStringLiteral("家庭账");
+    document.footerAddress = kAddress;
+    document.printedAt = QDateTime(QDate(2026, 12, 20), QTime(9, 30, 5));
+    for (int i = 0; i < rows; ++i)
+        document.rows << QStringList { QString::number(i + 1),
+            QStringLiteral("2026-12-%1").arg(i % 28 + 1, 2, 10, QChar(u'0')), QStringLiteral("工资收入"),
+            QString::number(centsOf(i) / 100.0, 'f', 2), QStringLiteral("工商银行卡"), QStringLiteral("张三"),
+            QStringLiteral("第%1笔").arg(i + 1) };
+    return document;
+}
+
+// The rows per page the painter chooses for the PDF page of this layout.
+int rowsPerPdfPage(const PrintDocument& document)
+{
+    QPdfWriter writer(QStringLiteral("/dev/null"));
+    writer.setResolution(600);
+    setUpPrintPage(writer, document.layout);
+    return PrintPainter(document, writer).rowsPerPage();
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        qWarning("%s (poppler-utils) is not installed", qPrintable(program));
+        return {};
+    }
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Qt's PDF writer maps a glyph that the CJK font shares between a radical
+// and its ideograph back to the radical (U+2F0A for 入, U+2EDA for 页); the
+// page looks right, the extracted text reads the radical. Read it back as
+// the ideograph.
+QString ideographs(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FD5)
+            c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
+        else if (c.unicode() == 0x2EDA)
+            c = QChar(u'页');
+    }
+    return text;
+}
+
+// Each page's text, laid out as printed.
+QStringList pdfPages(const QString& path)
+{
+    QStringList pages
+        = ideographs(run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") }))
+              .split(QChar(u'\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// "合计 N" at the start of a line (not the tail of "本页合计 N").
+bool hasGrandTotal(const QString& page, int count, const QString& sum)
+{
+    const QRegularExpression line(
+        QStringLiteral("(^|\\n)\\s*合计 %1\\s.*%2").arg(count).arg(QRegularExpression::escape(sum)));
+    return line.match(page).hasMatch();
+}
+
+bool hasPageTotal(const QString& page, int count, const QString& sum)
+{
+    return QRegularExpression(QStringLiteral("本页合计 %1\\s.*%2\\s.*%3")
+                                  .arg(count)
+                                  .arg(QRegularExpression::escape(sum), QRegularExpression::escape(kAddress)))
+        .match(page)
+        .hasMatch();
+}
+
+} // namespace
+
+class TstPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void pdfPagesCarryPageSumsAndTheGrandTotal();
+    void noRowsPrintOnePageWithHeadsAndZeroTotals();
+    void portraitReportHasNoBookInTitleAndCountsWithoutDecimals();
+    void layoutWithoutTotalsHasNoSumsOrFooter();
+    void unwritablePdfLeavesNothing();
+    void previewShowsThePagesAndSavesPdf();
+    void desktopSeamsPreviewOnTheirOnePrinter();
+};
+
+void TstPrint::pdfPagesCarryPageSumsAndTheGrandTotal()
+{
+    const int rows = 300;
+    const PrintDocument document = incomeDocument(rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("income.pdf"));
+    QVERIFY(printToPdf(document, path));
+
+    const int perPage = rowsPerPdfPage(document);
+    QVERIFY2(perPage >= 15 && perPage <= 40, qPrintable(QString::number(perPage))); // A4 landscape, 13-pixel rows
+    const QStringList pages = pdfPages(path);
+    QCOMPARE(pages.size(), (rows + perPage - 1) / perPage);
+
+    qint64 total = 0;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QString& text = pages.at(p);
+        const int first = p * perPage;
+        const int count = std::min(perPage, rows - first);
+        qint64 sum = 0;
+        for (int i = first; i < first + count; ++i)
+            sum += centsOf(i);
+        total += sum;
+        QVERIFY2(text.contains(QStringLiteral("家庭账收入报表")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("页数 %1").arg(p + 1)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("2026-12-20 09:30:05")), qPrintable(text));
+        QVERIFY2(
+            text.contains(QStringLiteral("收入金额")) && text.contains(QStringLiteral("家庭成员")), qPrintable(text));
+        QVERIFY2(hasPageTotal(text, count, moneyText(sum / 100.0)), qPrintable(text));
+        // The page's first and last rows, whole, and nothing of the next page.
+        QVERIFY2(text.contains(QStringLiteral("第%1笔").arg(first + 1)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("第%1笔").arg(first + count)), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("第%1笔").arg(first + count + 1)), qPrintable(text));
+        QCOMPARE(hasGrandTotal(text, rows, moneyText(total / 100.0)), p == pages.size() - 1);
+    }
+    QVERIFY(pages.at(1).contains(QStringLiteral("页数 2")));
+    // A row reads across: id, date, category, amount with separators, text.
+    const QString row7 = QStringLiteral("7\\s+2026-12-07\\s+工资收入\\s+%1\\s+工商银行卡\\s+张三\\s+第7笔")
+                             .arg(QRegularExpression::escape(moneyText(centsOf(6) / 100.0)));
+    QVERIFY2(QRegularExpression(row7).match(pages.at(0)).hasMatch(), qPrintable(pages.at(0)));
+}
+
+void TstPrint::noRowsPrintOnePageWithHeadsAndZeroTotals()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.pdf"));
+    QVERIFY(printToPdf(incomeDocument(0), path));
+    const QStringList pages = pdfPages(path);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY2(pages.at(0).contains(QStringLiteral("页数 1")) && pages.at(0).contains(QStringLiteral("收入类别")),
+        qPrintable(pages.at(0)));
+    QVERIFY2(hasGrandTotal(pages.at(0), 0, QStringLiteral("0.00")), qPrintable(pages.at(0)));
+    QVERIFY2(hasPageTotal(pages.at(0), 0, QStringLiteral("0.00")), qPrintable(pages.at(0)));
+}
+
+void TstPrint::portraitReportHasNoBookInTitleAndCountsWithoutDecimals()
+{
+    PrintDocument document;
+    document.book = QStringLiteral("家庭账");
+    document.footerAddress = kAddress;
+    document.layout.titleWord = QStringLiteral("收支月统计表");
+    document.layout.bookInTitle = false;
+    document.layout.landscape = false;
+    const auto amount = [](const char* head, const char* field) {
+        return PrintColumn { QString::fromUtf8(head), QString::fromLatin1(field), true, true };
+    };
+    const auto count = [](const char* head, const char* field) {
+        return PrintColumn { QString::fromUtf8(head), QString::fromLatin1(field), false, true, 1, PrintKind::Count };
+    };
+    document.layout.columns = { { QStringLiteral("序号"), QStringLiteral("ID") },
+        { QStringLiteral("月份"), QStringLiteral("theDate") }, amount("收入金额", "theSM"), count("收入笔数", "theSC"),
+        amount("支出金额", "theZM"), count("支出笔数", "theZC"), amount("结余", "theJY"),
+        { QString(), QStringLiteral("theBC"), false, false, 1, PrintKind::Ratio } };
+    document.rows = { { "1", "2026-11", "12000.5", "3", "4500.25", "12", "7500.25", "0.375" },
+        { "2", "2026-12", "0", "0", "120", "2", "-120", "0" } };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("month.pdf"));
+    QVERIFY(printToPdf(document, path));
+
+    const QString info = run(QStringLiteral("pdfinfo"), { path });
+    QVERIFY2(
+        info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]"))), qPrintable(info));
+    const QStringList pages = pdfPages(path);
+    QCOMPARE(pages.size(), 1);
+    const QString& text = pages.at(0);
+    QVERIFY2(
+        text.contains(QStringLiteral("收支月统计表")) && !text.contains(QStringLiteral("家庭账")), qPrintable(text));
+    QVERIFY2(QRegularExpression(QStringLiteral("2026-11\\s+12,000.50\\s+3\\s+4,500.25\\s+12\\s+7,500.25\\s+0.38"))
+                 .match(text)
+                 .hasMatch(),
+        qPrintable(text));
+    QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)\\s*合计 2\\s+12,000.50\\s+3\\s+4,620.25\\s+14\\s+7,380.25"))
+                 .match(text)
+                 .hasMatch(),
+        qPrintable(text));
+}
+
+void TstPrint::layoutWithoutTotalsHasNoSumsOrFooter()
+{
+    PrintDocument document;
+    document.book = QStringLiteral("家庭账");
+    document.footerAddress = kAddress;
+    document.layout.titleWord = QStringLiteral("记事报表");
+    document.layout.totals = false;
+    document.layout.columns = { { QStringLiteral("序号"), QStringLiteral("ID"), false, false, 0.5 },
+        { QStringLiteral("记事日期"), QStringLiteral("TDate") }, { QStringLiteral("标题"), QStringLiteral("Title") },
+        { QStringLiteral("内容"), QStringLiteral("Detail"), false, false, 5 } };
+    document.rows = { { "1", "2026-12-01", "搬家", "今天搬进了新家，一切顺利。" } };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.pdf"));
+    QVERIFY(printToPdf(document, path));
+    const QString text = pdfPages(path).value(0);
+    QVERIFY2(
+        text.contains(QStringLiteral("家庭账记事报表")) && text.contains(QStringLiteral("今天搬进了新家，一切顺利。")),
+        qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("合计")) && !text.contains(kAddress), qPrintable(text));
+}
+
+void TstPrint::unwritablePdfLeavesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(!printToPdf(incomeDocument(3), dir.filePath(QStringLiteral("missing/folder/x.pdf"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+void TstPrint::previewShowsThePagesAndSavesPdf()
+{
+    GuiFixture f;
+    PrintPreview preview(f.seams, f.seams);
+    const PrintDocument document = incomeDocument(60);
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("preview"));
+    f.seams.fileAnswers << saved << dir.filePath(QStringLiteral("no/such/folder.pdf"));
+    int shownPages = 0;
+    bool found = false;
+    whenModal("QPrintPreviewDialog", [&](QWidget* dialog) {
+        dialog->resize(1024, 618);
+        auto* pages = dialog->findChild<QPrintPreviewWidget*>();
+        auto* save = dialog->findChild<QAction*>(QStringLiteral("actSavePdf"));
+        found = pages && save;
+        if (found) {
+            pages->fitToWidth();
+            QTest::qWait(100);
+            shownPages = pages->pageCount();
+            saveShot(dialog, QStringLiteral("print-preview"));
+            save->trigger(); // saved, ".pdf" added
+            save->trigger(); // a folder that does not exist
+        }
+        dialog->close();
+    });
+    preview.preview(document);
+    QVERIFY(found);
+
+    QPrinter& printer = preview.printer();
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    const PrintPainter painter(document, printer);
+    QCOMPARE(shownPages, painter.pageCount());
+    QVERIFY(shownPages > 1);
+
+    if (qEnvironmentVariableIsSet("ZQB_SHOTS"))
+        QFile::copy(saved + QStringLiteral(".pdf"), QStringLiteral("/tmp/shots/print-preview.pdf"));
+    QCOMPARE(pdfPages(saved + QStringLiteral(".pdf")).size(),
+        (60 + rowsPerPdfPage(document) - 1) / rowsPerPdfPage(document));
+    QCOMPARE(f.seams.messages,
+        QStringList {
+            QStringLiteral("#竹桥宝记账软件|无法保存PDF文件：") + dir.filePath(QStringLiteral("no/such/folder.pdf")) });
+    QVERIFY(f.seams.clean());
+}
+
+void TstPrint::desktopSeamsPreviewOnTheirOnePrinter()
+{
+    QtSeams desktop;
+    QCOMPARE(desktop.seams().printing, static_cast<Printing*>(&desktop.printing()));
+    QCOMPARE(&desktop.printing().printer(), &desktop.printing().printer());
+}
+
+QTEST_MAIN(TstPrint)
+#include "tst_print.moc"

@@ -8,10 +8,12 @@
 #include "books/Backup.h"
 #include "books/ui/TfrmNewBook.h"
 #include "books/ui/TfrmOpenBook.h"
+#include "reports/ui/TfrmPage3.h"
 #include "store/CNYear.h"
 #include "store/Database.h"
 #include "store/Formats.h"
 #include "store/TfrmDM.h"
+#include "store/ui/PrintPreview.h"
 #include "store/ui/RunAction.h"
 
 #include <QAction>
@@ -431,6 +433,9 @@ void TfrmMain::afterBookDialog()
 
 QPrinter& TfrmMain::printer()
 {
+    // The desktop's previews own the shared printer; scripted seams have none.
+    if (auto* desktop = dynamic_cast<PrintPreview*>(m_context.seams.printing))
+        return desktop->printer();
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *m_printer;
@@ -459,13 +464,15 @@ void TfrmMain::openBookDialog()
     runCommand(QStringLiteral("actOpenBook"));
 }
 
-// The journal window comes with the reports; until then its callers' items
-// stay disabled.
 bool TfrmMain::canOpenJournal() const
 {
-    return false;
+    return true;
 }
 
-void TfrmMain::openJournal(const JournalFilter&) { }
+// Over the member or account window that asked, which stays open below.
+void TfrmMain::openJournal(const JournalFilter& filter)
+{
+    openChild(new TfrmPage3(m_context, filter));
+}
 
 } // namespace zqb

@@ -28,10 +28,10 @@ struct FilterSpec {
     Kind kind = Contains;
     QString expression;    // a program constant: "IDate", "BorrowR.AName"
     PickKind pick = PickKind::Family; // Pick and Lookup
-    QStringList choices;   // Choice; the first is the default text
+    QStringList choices = {}; // Choice; the first is the default text
     int maxLength = 0;     // typing limit of the input; 0 none
     bool ticked = false;   // the box's first state
-    QString name;          // object names "Check<name>" and the input's
+    QString name = {};     // object names "Check<name>" and the input's
 };
 
 class FilterGroup : public QGroupBox {

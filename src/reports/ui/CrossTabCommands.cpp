@@ -1,0 +1,25 @@
+#include "reports/ui/CrossTabCommands.h"
+
+#include "store/ExcelReport.h"
+#include "store/TfrmDM.h"
+#include "store/ui/RunAction.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace zqb {
+
+void mySumReport(const WindowContext& context, const CrossTabSpec& spec)
+{
+    const QString book = context.dm->book();
+    CrossTab table;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool read = runRead(context, [&] { table = crossTab(spec, book); });
+    QApplication::restoreOverrideCursor();
+    if (!read)
+        return;
+    exportExcel(crossTabReport(spec, table, book, context.install.webHost), *context.seams.shell,
+                *context.seams.messages);
+}
+
+} // namespace zqb

@@ -1,0 +1,277 @@
+#include "reports/ui/TfrmSZ_M.h"
+
+#include "store/ExcelReport.h"
+#include "store/Formats.h"
+#include "store/ui/ChildWindow.h"
+#include "store/ui/FilterGroup.h"
+#include "store/ui/RunAction.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace zqb {
+
+namespace {
+
+const QString kDates = QStringLiteral("统计日期");
+const QString kAccount = QStringLiteral("账户名称");
+const QString kMember = QStringLiteral("家庭成员");
+
+// One row of the group; the other fields keep their defaults.
+FilterSpec filterRow(const QString& caption, FilterSpec::Kind kind, const QString& expression, const QString& name,
+                     PickKind pick = PickKind::Family)
+{
+    FilterSpec spec;
+    spec.caption = caption;
+    spec.kind = kind;
+    spec.expression = expression;
+    spec.pick = pick;
+    spec.name = name;
+    return spec;
+}
+
+QList<FilterSpec> filterRows()
+{
+    FilterSpec dates = filterRow(kDates, FilterSpec::DateRange, QStringLiteral("IDate"), QStringLiteral("Date"));
+    dates.ticked = true; // the range always comes from the pickers
+    return { dates,
+             filterRow(kAccount, FilterSpec::Lookup, QStringLiteral("AName"), QStringLiteral("Account"),
+                       PickKind::Account),
+             filterRow(kMember, FilterSpec::Lookup, QStringLiteral("FName"), QStringLiteral("Family"),
+                       PickKind::Family) };
+}
+
+QStandardItem* item(const QString& text, bool number)
+{
+    auto* cell = new QStandardItem(text);
+    cell->setEditable(false);
+    if (number)
+        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return cell;
+}
+
+} // namespace
+
+TfrmSZ_M::TfrmSZ_M(const WindowContext& context, PeriodKind kind, QWidget* parent)
+    : QWidget(parent), m_context(context), m_kind(kind)
+{
+    setObjectName(monthly() ? QStringLiteral("TfrmSZ_M") : QStringLiteral("TfrmSZ_Y"));
+    setWindowTitle(monthly() ? QStringLiteral("收支月报表") : QStringLiteral("收支年报表"));
+
+    m_filters = new FilterGroup(m_context, filterRows(), this);
+    const QDate today = m_context.seams.clock->today();
+    if (monthly()) {
+        const QDate first = QDate(today.year(), today.month(), 1).addMonths(-11);
+        m_filters->setRange(first, first.addMonths(12).addDays(-1));
+    } else {
+        m_filters->setRange(QDate(today.addMonths(-12).year(), 1, 1), QDate(today.year(), 12, 31));
+    }
+
+    const auto button = [this](const QString& text, const char* name) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    m_run = button(QStringLiteral("统计"), "ButTJ");
+    m_excel = button(QStringLiteral("Excel"), "ButExcel");
+    m_print = button(QStringLiteral("打印"), "ButPrint");
+    m_exit = button(QStringLiteral("退出"), "ButExit");
+    m_excel->setEnabled(false);
+    m_print->setEnabled(false);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setAccessibleName(QStringLiteral("进度"));
+    m_progress->setValue(0);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : { m_run, m_excel, m_print, m_exit })
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_filters, 1);
+    top->addLayout(buttons);
+
+    m_model = new QStandardItemModel(this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setAccessibleName(windowTitle());
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    if (auto* corner = m_grid->findChild<QAbstractButton*>())
+        corner->setObjectName(QStringLiteral("GridCorner"));
+    m_model->setHorizontalHeaderLabels({ monthly() ? QStringLiteral("月份") : QStringLiteral("年份"),
+                                         QStringLiteral("收入金额"), QStringLiteral("收入笔数"),
+                                         QStringLiteral("支出金额"), QStringLiteral("支出笔数"),
+                                         QStringLiteral("结余金额"), QStringLiteral("支出占收入") });
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+
+    auto* status = new QHBoxLayout;
+    const char* names[] = { "LabelCount", "LabelSM", "LabelSC", "LabelZM", "LabelZC", "LabelJY" };
+    for (const char* name : names) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QLatin1String(name));
+        m_status << label;
+        status->addWidget(label);
+        status->addSpacing(16);
+    }
+    status->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(status);
+    showRows(); // empty until the first run
+
+    connect(m_run, &QPushButton::clicked, this, &TfrmSZ_M::ButTJClick);
+    connect(m_excel, &QPushButton::clicked, this, &TfrmSZ_M::ButExcelClick);
+    connect(m_print, &QPushButton::clicked, this, &TfrmSZ_M::ButPrintClick);
+    connect(m_exit, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
+}
+
+QList<Condition> TfrmSZ_M::conditions() const
+{
+    QList<Condition> out;
+    if (m_filters->isTicked(kAccount))
+        out << equalCondition(QStringLiteral("AName"), m_filters->text(kAccount));
+    if (m_filters->isTicked(kMember))
+        out << equalCondition(QStringLiteral("FName"), m_filters->text(kMember));
+    return out;
+}
+
+void TfrmSZ_M::ButTJClick()
+{
+    const QDate from = m_filters->from();
+    const QDate to = m_filters->to();
+    const QList<Condition> where = conditions();
+    m_progress->setRange(0, std::max(periodCount(m_kind, from, to), 1));
+    m_progress->setValue(0);
+    const Outcome outcome = runAction(m_context, [&]() -> Checked {
+        return fillSZTable(m_kind, from, to, where, m_context.dm->book(), [this](int done) {
+            m_progress->setValue(done);
+        });
+    });
+    if (outcome != Outcome::Done)
+        return;
+    showTable();
+    m_excel->setEnabled(true);
+    m_print->setEnabled(true);
+}
+
+void TfrmSZ_M::showTable()
+{
+    QList<qint64> ids;
+    QList<SZRow> rows;
+    if (!runRead(m_context, [&] { rows = readSZTable(&ids); }))
+        return;
+    m_ids = ids;
+    m_rows = rows;
+    showRows();
+}
+
+void TfrmSZ_M::showRows()
+{
+    m_model->setRowCount(0);
+    for (const SZRow& row : std::as_const(m_rows)) {
+        m_model->appendRow({ item(row.theDate, false), item(moneyText(double(row.smCents) / 100), true),
+                             item(QString::number(row.sc), true), item(moneyText(double(row.zmCents) / 100), true),
+                             item(QString::number(row.zc), true), item(moneyText(double(row.jyCents()) / 100), true),
+                             item(ratioText(row.bc()), true) });
+    }
+    if (!m_rows.isEmpty())
+        m_grid->selectRow(0);
+    const SZTotals totals = szTotals(m_rows);
+    const QStringList texts { QStringLiteral("数量：%1").arg(totals.rows),
+                              QStringLiteral("收入合计：") + moneyText(double(totals.smCents) / 100),
+                              QStringLiteral("收入笔数：%1").arg(totals.sc),
+                              QStringLiteral("支出合计：") + moneyText(double(totals.zmCents) / 100),
+                              QStringLiteral("支出笔数：%1").arg(totals.zc),
+                              QStringLiteral("结余合计：") + moneyText(double(totals.jyCents) / 100) };
+    for (int i = 0; i < m_status.size(); ++i)
+        m_status[i]->setText(texts.at(i));
+}
+
+void TfrmSZ_M::ButExcelClick()
+{
+    ExcelReport report;
+    report.book = m_context.dm->book();
+    report.word = monthly() ? QStringLiteral("-收支月报表") : QStringLiteral("-收支年报表");
+    report.page = ExcelPageSetup::bottomMargin();
+    report.footerAddress = m_context.install.webHost;
+    report.numberWidth = 4;
+    report.columns = { { monthly() ? QStringLiteral("月份") : QStringLiteral("年份"), 8, ExcelKind::Text },
+                       { QStringLiteral("收入金额"), 10, ExcelKind::Amount },
+                       { QStringLiteral("收入笔数"), 10, ExcelKind::Count },
+                       { QStringLiteral("支出金额"), 10, ExcelKind::Amount },
+                       { QStringLiteral("支出笔数"), 10, ExcelKind::Count },
+                       { QStringLiteral("结余金额"), 10, ExcelKind::Amount },
+                       { QStringLiteral("支出占收入"), 11, ExcelKind::Number } };
+    for (const SZRow& row : std::as_const(m_rows)) {
+        report.rows << QStringList { row.theDate,          centsText(row.smCents), QString::number(row.sc),
+                                     centsText(row.zmCents), QString::number(row.zc), centsText(row.jyCents()),
+                                     ratioText(row.bc()) };
+    }
+    report.totals = excelCountAndSums(report, { 3, 4, 5, 6, 7 }, false);
+    exportExcel(report, *m_context.seams.shell, *m_context.seams.messages);
+    if (m_model->rowCount() > 0)
+        m_grid->selectRow(m_model->rowCount() - 1);
+}
+
+PrintDocument TfrmSZ_M::printDocument() const
+{
+    PrintDocument document;
+    PrintLayout& layout = document.layout;
+    layout.titleWord = monthly() ? QStringLiteral("收支月统计表") : QStringLiteral("收支年统计表");
+    layout.landscape = false;
+    layout.bookInTitle = false;
+    const auto column = [](const char* head, const char* field, PrintKind kind, bool summed, double stretch) {
+        PrintColumn c;
+        c.head = QString::fromUtf8(head);
+        c.field = QString::fromLatin1(field);
+        c.format = kind;
+        c.amount = kind == PrintKind::Amount;
+        c.summed = summed;
+        c.stretch = stretch;
+        return c;
+    };
+    layout.columns = { column("序号", "ID", PrintKind::Count, false, 0.6),
+                       column(monthly() ? "月份" : "年份", "theDate", PrintKind::Text, false, 1),
+                       column("收入金额", "theSM", PrintKind::Amount, true, 1.4),
+                       column("收入笔数", "theSC", PrintKind::Count, true, 0.9),
+                       column("支出金额", "theZM", PrintKind::Amount, true, 1.4),
+                       column("支出笔数", "theZC", PrintKind::Count, true, 0.9),
+                       column("结余", "theJY", PrintKind::Amount, true, 1.4),
+                       column("", "theBC", PrintKind::Ratio, false, 0.8) };
+    document.book = m_context.dm->book();
+    document.footerAddress = m_context.install.webHost;
+    document.printedAt = m_context.seams.clock->now();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const SZRow& row = m_rows.at(i);
+        document.rows << QStringList { QString::number(m_ids.value(i)), row.theDate,
+                                       centsText(row.smCents),          QString::number(row.sc),
+                                       centsText(row.zmCents),          QString::number(row.zc),
+                                       centsText(row.jyCents()),        ratioText(row.bc()) };
+    }
+    return document;
+}
+
+void TfrmSZ_M::ButPrintClick()
+{
+    // The rows listed: SZTable as this window's last run left it (a run of
+    // the other report since then does not turn months into years here).
+    if (Printing* printing = m_context.seams.printing)
+        printing->preview(printDocument());
+}
+
+} // namespace zqb

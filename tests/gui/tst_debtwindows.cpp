@@ -219,6 +219,7 @@ void TstDebtWindows::repaidInFullIsSettled()
     auto w = f.open<TfrmDebt>();
     QCOMPARE(w->totalsText(), u8("记账： 1 合计： 1,000.00"));
     whenModal("zqb::TfrmBorrow_R", [](QWidget* d) {
+        shot(d, "collect");
         QTest::mouseClick(child<QPushButton>(d, "ButSave"), Qt::LeftButton); // the whole amount, as offered
     });
     QVERIFY(triggerAction(w.get(), "R1"));
@@ -227,6 +228,7 @@ void TstDebtWindows::repaidInFullIsSettled()
     QVERIFY(triggerAction(w.get(), "L1"));
     QCOMPARE(w->totalsText(), u8("记账： 1 合计： 0.00"));
     QCOMPARE(w->current(u8("已收金额")).toDouble(), 1000.0);
+    shot(w.get(), "credit-window");
     // Nothing left to collect: the command opens no dialog.
     QVERIFY(triggerAction(w.get(), "R1"));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -289,7 +291,7 @@ void TstDebtWindows::increaseAndDecrease()
              << textOf(inGroup(d, "GroupStep", "账户名称："));
         QVERIFY(inGroup(d, "GroupStep", increase ? "增加日期：" : "减少日期："));
         checkLabelsNameFields(d, { u8("金        额："), u8("账户名称："), u8("家庭成员："), u8("备        注：") });
-        shot(d, increase ? "increase" : "decrease");
+        shot(d, debt ? (increase ? "increase" : "decrease") : (increase ? "credit-increase" : "credit-decrease"));
         type(inGroup(d, "GroupStep", "金        额："), amount);
         qobject_cast<LookupCombo*>(inGroup(d, "GroupStep", "账户名称："))->setText(account);
         QTest::mouseClick(child<QPushButton>(d, "ButSave"), Qt::LeftButton);
@@ -308,7 +310,7 @@ void TstDebtWindows::increaseAndDecrease()
     whenModal("zqb::TfrmBList", [&](QWidget* d) {
         caption = d->windowTitle();
         rows = child<BookGrid>(d, "DBGrid1")->rowCount();
-        shot(d, "changes");
+        shot(d, debt ? "changes" : "credit-changes");
         static_cast<QDialog*>(d)->reject();
     });
     QVERIFY(triggerAction(w.get(), "B1"));

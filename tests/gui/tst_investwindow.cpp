@@ -243,8 +243,9 @@ void TstInvestWindow::menuStepsAndFilterDialog()
     // The shared step dialogs open on the current investment with its words.
     QStringList captions;
     for (const char* item : { "Z1", "S1", "B1" }) {
-        whenModal("QDialog", [&captions](QWidget* dialog) {
+        whenModal("QDialog", [&captions, item](QWidget* dialog) {
             captions << dialog->windowTitle();
+            shot(dialog, item);
             dialog->close();
         });
         QVERIFY(triggerAction(w.get(), item));

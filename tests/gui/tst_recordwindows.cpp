@@ -205,6 +205,7 @@ void TstRecordWindows::expenseOverItsCapIsPointedOut()
     // 100 equals the cap: nothing; 100.01 is over it.
     QCOMPARE(f.seams.messages, QStringList { kAppTitle + QStringLiteral("|2026-12 餐饮 已超月上限！") });
     QCOMPARE(f.balance("现金"), QStringLiteral("399.99"));
+    shot(w.get(), "expense");
 }
 
 void TstRecordWindows::transferMovesTwoBalances()
@@ -241,6 +242,7 @@ void TstRecordWindows::filtersAndTotals()
     QCOMPARE(w->totalsText(), QStringLiteral("记账： 3 合计： 30.00"));
     // The filter dialog: its date row starts ticked at one month back.
     whenModal("zqb::RecordFilterDialog", [](QWidget* dialog) {
+        shot(dialog, "query");
         child<QPushButton>(dialog, "ButQuery")->click();
     });
     QVERIFY(clickEnabled(w.get(), "ButQuery"));

@@ -107,8 +107,10 @@ ChangeAmountForm::ChangeAmountForm(
         field->setObjectName(QLatin1String(name));
         field->setReadOnly(true);
         field->setCursorPosition(0);
-        // Two a line; the remark takes a whole line.
-        const bool wide = qstrcmp(name, "EditRemark") == 0;
+        // Two a line; the remark, and a name too long for half a line, take
+        // a whole line, so the name shows whole.
+        const bool wide = qstrcmp(name, "EditRemark") == 0
+            || field->fontMetrics().horizontalAdvance(value) > field->sizeHint().width() - 8;
         if (wide && cell % 2)
             ++cell;
         const int line = cell / 2, column = (cell % 2) * 2;

@@ -1,0 +1,331 @@
+#include "plans/ui/PlanListWindow.h"
+
+#include "plans/ui/PlanRunner.h"
+#include "store/ExcelReport.h"
+#include "store/ui/BookGrid.h"
+#include "store/ui/ChildWindow.h"
+#include "store/ui/FilterGroup.h"
+#include "store/ui/RunAction.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace zqb {
+namespace {
+
+const QString kDateCaption = QStringLiteral("计划日期");
+const QString kDeleted = QStringLiteral("数据删除成功！");
+
+// The name filter row of each kind; debts and credits share the
+// counterparty row, captioned "债权人" or "债务人".
+QString nameRow(const QString& kind)
+{
+    if (kind == QStringLiteral("收入"))
+        return QStringLiteral("收入类别");
+    if (kind == QStringLiteral("支出"))
+        return QStringLiteral("支出类别");
+    if (kind == QStringLiteral("投资"))
+        return QStringLiteral("投资类别");
+    return QStringLiteral("债权人");
+}
+
+const QStringList kNameRows { QStringLiteral("收入类别"), QStringLiteral("支出类别"), QStringLiteral("投资类别"),
+    QStringLiteral("债权人") };
+
+QList<FilterSpec> leftFilters()
+{
+    const auto lookup = [](const char* caption, PickKind pick, const char* name) {
+        FilterSpec spec;
+        spec.caption = QString::fromUtf8(caption);
+        spec.kind = FilterSpec::Lookup;
+        spec.expression = QStringLiteral("PName");
+        spec.pick = pick;
+        spec.name = QString::fromLatin1(name);
+        return spec;
+    };
+    FilterSpec dates;
+    dates.caption = kDateCaption;
+    dates.kind = FilterSpec::DateRange;
+    dates.expression = QStringLiteral("PDate");
+    dates.name = QStringLiteral("Date");
+    // Unticked at first, so overdue plans are listed too.
+    dates.ticked = false;
+    FilterSpec remark;
+    remark.caption = QStringLiteral("备        注");
+    remark.kind = FilterSpec::Contains;
+    remark.expression = QStringLiteral("Remark");
+    remark.name = QStringLiteral("Remark");
+    remark.maxLength = 36;
+    return { dates, lookup("收入类别", PickKind::InType, "InName"), lookup("支出类别", PickKind::OutType, "OutName"),
+        lookup("投资类别", PickKind::TZType, "TName"), lookup("债权人", PickKind::PType, "PName"), remark };
+}
+
+QList<FilterSpec> rightFilters()
+{
+    FilterSpec account;
+    account.caption = QStringLiteral("账户名称");
+    account.kind = FilterSpec::Lookup;
+    account.expression = QStringLiteral("AName");
+    account.pick = PickKind::Account;
+    account.name = QStringLiteral("AName");
+    FilterSpec member = account;
+    member.caption = QStringLiteral("家庭成员");
+    member.expression = QStringLiteral("FName");
+    member.pick = PickKind::Family;
+    member.name = QStringLiteral("FName");
+    return { account, member };
+}
+
+FilterGroup* plainGroup(const WindowContext& context, const QList<FilterSpec>& specs, const char* name, QWidget* parent)
+{
+    auto* group = new FilterGroup(context, specs, parent, QString());
+    group->setObjectName(QString::fromLatin1(name));
+    group->setFlat(true);
+    group->setStyleSheet(QStringLiteral("QGroupBox { border: 0; margin: 0; padding: 0; }"));
+    return group;
+}
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+PlanListWindow::PlanListWindow(const WindowContext& context, Mode mode, QWidget* parent)
+    : QWidget(parent), m_context(context), m_mode(mode)
+{
+    const bool executes = mode == Mode::Execute;
+    setObjectName(executes ? QStringLiteral("frmPlan_EX") : QStringLiteral("frmPlan_V"));
+    setWindowTitle(executes ? QStringLiteral("执行计划") : QStringLiteral("查看计划"));
+
+    auto* group = new QGroupBox(QStringLiteral("查询条件"), this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+
+    auto* kindRow = new QHBoxLayout;
+    m_kinds = new QButtonGroup(this);
+    int number = 1;
+    for (const PlanKind& kind : planKinds()) {
+        auto* radio = new QRadioButton(kind.word, group);
+        radio->setObjectName(QStringLiteral("RB%1").arg(number));
+        m_kinds->addButton(radio, number++);
+        kindRow->addWidget(radio);
+    }
+    kindRow->addStretch();
+    m_kinds->button(1)->setChecked(true);
+
+    m_filters = plainGroup(m_context, leftFilters(), "FilterPlan", group);
+    m_more = plainGroup(m_context, rightFilters(), "FilterWho", group);
+    const QDate today = m_context.seams.clock->today();
+    m_filters->setRange(today, today.addMonths(1));
+
+    m_query = button(QStringLiteral("查询"), "ButQuery", group);
+    m_action = executes ? button(QStringLiteral("执行"), "ButExecute", group)
+                        : button(QStringLiteral("Excel"), "ButExcel", group);
+    m_action->setEnabled(false);
+    m_exit = button(QStringLiteral("退出"), "ButExit", group);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(m_query);
+    buttons->addWidget(m_action);
+    buttons->addWidget(m_exit);
+    buttons->addStretch();
+
+    auto* rows = new QGridLayout(group);
+    rows->addLayout(kindRow, 0, 0, 1, 2);
+    rows->addWidget(m_filters, 1, 0, Qt::AlignTop);
+    rows->addWidget(m_more, 1, 1, Qt::AlignTop);
+    rows->addLayout(buttons, 0, 2, 2, 1);
+    rows->setColumnStretch(0, 3);
+    rows->setColumnStretch(1, 2);
+    if (executes) {
+        m_progress = new QProgressBar(group);
+        m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+        m_progress->setAccessibleName(QStringLiteral("执行进度"));
+        m_progress->setRange(0, 1);
+        m_progress->setValue(0);
+        rows->addWidget(m_progress, 2, 0, 1, 3);
+    }
+
+    m_grid = new BookGrid(m_context, this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setAccessibleName(windowTitle());
+
+    m_count = new QLabel(QStringLiteral("笔数："), this);
+    m_count->setObjectName(QStringLiteral("LabelCount"));
+    m_sum = new QLabel(QStringLiteral("合计金额："), this);
+    m_sum->setObjectName(QStringLiteral("LabelSum"));
+    // Wide enough for any count and sum, so a reload never clips them.
+    m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("笔数：9999999")));
+    m_sum->setMinimumWidth(m_sum->fontMetrics().horizontalAdvance(QStringLiteral("合计金额：-999999999999.99")));
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(m_count);
+    bar->addSpacing(24);
+    bar->addWidget(m_sum);
+    bar->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(bar);
+
+    if (!executes) {
+        m_menu = new QMenu(this);
+        m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+        QAction* one = m_menu->addAction(QStringLiteral("删除选中计划 &D"));
+        one->setObjectName(QStringLiteral("N1"));
+        connect(one, &QAction::triggered, this, &PlanListWindow::deleteSelected);
+        QAction* all = m_menu->addAction(QStringLiteral("全部删除 &A"));
+        all->setObjectName(QStringLiteral("N2"));
+        connect(all, &QAction::triggered, this, &PlanListWindow::deleteAll);
+        connect(m_grid, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& at) { m_menu->exec(m_grid->viewport()->mapToGlobal(at)); });
+    }
+
+    connect(m_kinds, &QButtonGroup::idClicked, this, [this] { kindChanged(); });
+    connect(m_query, &QPushButton::clicked, this, &PlanListWindow::runQuery);
+    connect(m_action, &QPushButton::clicked, this,
+            executes ? &PlanListWindow::ButExecuteClick : &PlanListWindow::ButExcelClick);
+    connect(m_exit, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
+
+    runRead(m_context, [this] {
+        for (PickKind pick : { PickKind::InType, PickKind::OutType, PickKind::TZType, PickKind::PType,
+                               PickKind::Account, PickKind::Family })
+            m_context.dm->refill(pick);
+    });
+    m_shownKind = kind();
+    for (const QString& row : kNameRows) {
+        const bool shown = row == nameRow(m_shownKind);
+        m_filters->check(row)->setVisible(shown);
+        m_filters->input(row)->setVisible(shown);
+    }
+}
+
+QString PlanListWindow::kind() const
+{
+    const int id = m_kinds->checkedId();
+    return id >= 1 && id <= planKinds().size() ? planKinds().at(id - 1).word : planKinds().first().word;
+}
+
+void PlanListWindow::setKind(const QString& word)
+{
+    for (int i = 0; i < planKinds().size(); ++i)
+        if (planKinds().at(i).word == word)
+            m_kinds->button(i + 1)->click();
+}
+
+QString PlanListWindow::nameCaption() const
+{
+    return planKind(kind())->caption;
+}
+
+QStringList PlanListWindow::statusTexts() const
+{
+    return { m_count->text(), m_sum->text() };
+}
+
+void PlanListWindow::kindChanged()
+{
+    const QString word = kind();
+    const QString before = nameRow(m_shownKind), after = nameRow(word);
+    if (before != after) {
+        // One name box that follows the kind: the tick moves with it.
+        const bool ticked = m_filters->isTicked(before);
+        m_filters->setTicked(before, false);
+        m_filters->check(before)->setVisible(false);
+        m_filters->input(before)->setVisible(false);
+        m_filters->setTicked(after, ticked);
+        m_filters->check(after)->setVisible(true);
+        m_filters->input(after)->setVisible(true);
+    }
+    m_filters->check(after)->setText(planKind(word)->caption);
+    m_filters->input(after)->setAccessibleName(planKind(word)->caption);
+    m_shownKind = word;
+    runQuery();
+}
+
+void PlanListWindow::runQuery()
+{
+    QList<Condition> conditions = m_filters->conditions();
+    conditions += m_more->conditions();
+    m_listed = planListQuery(kind(), nameCaption(), conditions);
+    reload();
+    m_action->setEnabled(true);
+    if (m_menu && !m_queried) {
+        m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        m_grid->setToolTip(QStringLiteral("亲，鼠标右键 有惊喜哟！"));
+    }
+    m_queried = true;
+}
+
+void PlanListWindow::reload()
+{
+    m_grid->showList(m_listed);
+    PlanTotals totals;
+    runRead(m_context, [&] { totals = planTotals(m_listed, m_context.dm->book()); });
+    m_count->setText(QStringLiteral("笔数：%1").arg(totals.count));
+    m_sum->setText(QStringLiteral("合计金额：%1").arg(plainAmount(totals.sum)));
+}
+
+void PlanListWindow::ButExcelClick()
+{
+    const QString caption = m_listed.columns.at(3).caption;
+    const QStringList captions { QStringLiteral("类别"), QStringLiteral("日期"), caption, QStringLiteral("金额"),
+        QStringLiteral("账户名称"), QStringLiteral("家庭成员"), QStringLiteral("备注") };
+    QList<QStringList> rows;
+    if (!runRead(m_context, [&] { rows = excelRows(*m_grid->listModel(), captions); }))
+        return;
+    exportExcel(planReport(m_context.dm->book(), caption, rows), *m_context.seams.shell, *m_context.seams.messages);
+}
+
+void PlanListWindow::ButExecuteClick()
+{
+    PlanRun run;
+    if (runPlans(m_context, m_grid->listModel()->query(), m_progress, run) || run.executed > 0)
+        reload();
+}
+
+void PlanListWindow::deleteSelected()
+{
+    if (!m_queried || m_grid->rowCount() == 0 || m_grid->currentRow() < 0)
+        return;
+    const qint64 id = m_grid->currentId();
+    if (runAction(m_context, [&] { deletePlan(id); }) != Outcome::Done)
+        return;
+    m_context.seams.messages->information(kDeleted);
+    reload();
+}
+
+void PlanListWindow::deleteAll()
+{
+    if (!m_queried)
+        return;
+    if (!m_context.seams.messages->question(QStringLiteral("确认要全部删除吗？该删除将不可恢复！"), QStringLiteral("删除")))
+        return;
+    if (runAction(m_context, [&] { deleteListed(m_listed, m_context.dm->book()); }) != Outcome::Done)
+        return;
+    m_context.seams.messages->information(kDeleted);
+    reload();
+}
+
+void PlanListWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_mode == Mode::Execute && m_context.main)
+        m_context.main->refreshOverview();
+    QWidget::closeEvent(event);
+}
+
+} // namespace zqb

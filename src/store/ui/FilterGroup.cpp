@@ -132,19 +132,12 @@ QList<Condition> FilterGroup::conditions() const
         if (!m_checks.at(row)->isChecked())
             continue;
         const FilterSpec& spec = m_specs.at(row);
-        const QString expression = spec.expression;
-        switch (spec.kind) {
-        case FilterSpec::DateRange: {
+        if (spec.kind == FilterSpec::DateRange) {
             const auto pickers = m_inputs.at(row)->findChildren<QDateEdit*>();
-            out << rangeCondition(expression, pickers.at(0)->date().toString(kDateFormat),
-                                  pickers.at(1)->date().toString(kDateFormat));
-            break;
-        }
-        case FilterSpec::Contains:
-            out << containsCondition(expression, text(spec.caption));
-            break;
-        default:
-            out << equalCondition(expression, text(spec.caption));
+            out << filterCondition(spec, pickers.at(0)->date().toString(kDateFormat),
+                                   pickers.at(1)->date().toString(kDateFormat));
+        } else {
+            out << filterCondition(spec, text(spec.caption));
         }
     }
     return out;

@@ -3,8 +3,8 @@
 // one row per filter, a check box beside its input. Changing an input ticks
 // its box (a picker, typing, choosing an entry); the ticked rows give the
 // conditions, joined with AND, every value bound.
+#include "store/FilterSpec.h"
 #include "store/ListQuery.h"
-#include "store/TfrmDM.h"
 #include "store/ui/WindowContext.h"
 
 #include <QDate>
@@ -15,24 +15,6 @@ class QCheckBox;
 class QDateEdit;
 
 namespace zqb {
-
-struct FilterSpec {
-    enum Kind {
-        DateRange, // two pickers "至：" between; from a month back, to today
-        Pick,      // editable lookup box that narrows while the user types
-        Lookup,    // lookup box, choose only
-        Contains,  // text box; the text anywhere in the column
-        Choice,    // fixed choices (editable, as typed)
-    };
-    QString caption;       // the check box: "收入日期", "备        注"
-    Kind kind = Contains;
-    QString expression;    // a program constant: "IDate", "BorrowR.AName"
-    PickKind pick = PickKind::Family; // Pick and Lookup
-    QStringList choices = {}; // Choice; the first is the default text
-    int maxLength = 0;     // typing limit of the input; 0 none
-    bool ticked = false;   // the box's first state
-    QString name = {};     // object names "Check<name>" and the input's
-};
 
 class FilterGroup : public QGroupBox {
     Q_OBJECT

@@ -1,0 +1,87 @@
+#include "reports/ui/TfrmPage2.h"
+
+#include "store/TfrmDM.h"
+#include "store/ui/FilterGroup.h"
+#include "store/ui/RunAction.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace zqb {
+
+namespace {
+
+const QString kDates = QStringLiteral("日        期");
+
+const QStringList kDebtHeads { QStringLiteral("债权人"), QStringLiteral("笔数"), QStringLiteral("未还金额") };
+const QStringList kCreditHeads { QStringLiteral("债务人"), QStringLiteral("笔数"), QStringLiteral("未收金额") };
+
+} // namespace
+
+TfrmPage2::TfrmPage2(const WindowContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("frmPage2"));
+    setWindowTitle(QStringLiteral("债务债权统计表"));
+
+    m_filters = statFilterGroup(m_context, kDates, this);
+    m_buttons = statButtons(this);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : { m_buttons.run, m_buttons.excel, m_buttons.exit })
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_filters, 1);
+    top->addLayout(buttons);
+
+    m_debtGrid = statGrid(QStringLiteral("DBGridB"), this);
+    m_creditGrid = statGrid(QStringLiteral("DBGridD"), this);
+    QGroupBox* debts = statPanel(QStringLiteral("债务"), QStringLiteral("GroupB"), m_debtGrid, this);
+    QGroupBox* credits = statPanel(QStringLiteral("债权"), QStringLiteral("GroupD"), m_creditGrid, this);
+    // Panel3, the credit half, takes half of the window's width.
+    auto* panel3 = new QWidget(this);
+    panel3->setObjectName(QStringLiteral("Panel3"));
+    auto* right = new QVBoxLayout(panel3);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(credits);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(debts, 1);
+    lists->addWidget(panel3, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(lists, 1);
+
+    showStatGroups(m_debtGrid, kDebtHeads, {}, 150);
+    showStatGroups(m_creditGrid, kCreditHeads, {}, 150);
+
+    connect(m_buttons.run, &QPushButton::clicked, this, &TfrmPage2::ButStatClick);
+    connect(m_buttons.excel, &QPushButton::clicked, this, &TfrmPage2::ButExcelClick);
+}
+
+void TfrmPage2::ButStatClick()
+{
+    const StatFilter filter = statFilter(*m_filters, kDates);
+    DebtCreditRun run;
+    if (!runRead(m_context, [&] {
+            run = debtCreditStatistics(m_context.dm->book(), filter, m_filters->from(), m_filters->to());
+        }))
+        return;
+    showStatGroups(m_debtGrid, kDebtHeads, run.debts.groups, 150);
+    showStatGroups(m_creditGrid, kCreditHeads, run.credits.groups, 150);
+    m_run = std::move(run);
+    m_buttons.excel->setEnabled(true);
+}
+
+void TfrmPage2::ButExcelClick()
+{
+    if (!m_run)
+        return;
+    exportExcel(debtCreditReport(m_context.dm->book(), *m_run, m_context.install.webHost), *m_context.seams.shell,
+                *m_context.seams.messages);
+}
+
+} // namespace zqb

@@ -1,0 +1,220 @@
+#include "store/ui/QueryWindow.h"
+
+#include "store/Formats.h"
+#include "store/TfrmDM.h"
+#include "store/ui/BookGrid.h"
+#include "store/ui/ChildWindow.h"
+#include "store/ui/FilterGroup.h"
+#include "store/ui/RunAction.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace zqb {
+namespace {
+
+QPushButton* button(QWidget* parent, const QString& text, const char* name)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+QueryWindow::QueryWindow(const WindowContext& context, QuerySpec spec, QWidget* parent)
+    : QWidget(parent), m_context(context), m_spec(std::move(spec))
+{
+    setObjectName(m_spec.objectName);
+    setWindowTitle(m_spec.caption);
+
+    m_filters = new FilterGroup(m_context, m_spec.filters, this);
+
+    auto* side = new QVBoxLayout;
+    if (!m_spec.sorts.isEmpty()) {
+        auto* sortGroup = new QGroupBox(QStringLiteral("排序条件"), this);
+        sortGroup->setObjectName(QStringLiteral("GroupBox2"));
+        auto* label = new QLabel(QStringLiteral("排序条件："), sortGroup);
+        m_sort = new QComboBox(sortGroup);
+        m_sort->setObjectName(QStringLiteral("ComSort"));
+        // Editable as the user knows it: a text naming no column sorts nothing.
+        m_sort->setEditable(true);
+        for (const SortChoice& sort : m_spec.sorts)
+            m_sort->addItem(sort.caption);
+        m_sort->setAccessibleName(QStringLiteral("排序条件："));
+        label->setBuddy(m_sort);
+        m_direction = new QComboBox(sortGroup);
+        m_direction->setObjectName(QStringLiteral("ComOrder"));
+        m_direction->addItems({ QStringLiteral("升序"), QStringLiteral("降序") });
+        m_direction->setAccessibleName(QStringLiteral("排序方向"));
+        auto* line = new QHBoxLayout(sortGroup);
+        line->addWidget(label);
+        line->addWidget(m_sort, 1);
+        line->addWidget(m_direction);
+        side->addWidget(sortGroup);
+    }
+    m_query = button(this, QStringLiteral("查询"), "ButQuery");
+    m_excel = button(this, QStringLiteral("Excel"), "ButExcel");
+    m_excel->setEnabled(false);
+    if (m_spec.print) {
+        m_print = button(this, QStringLiteral("打印"), "ButPrint");
+        m_print->setEnabled(false);
+    }
+    m_exit = button(this, QStringLiteral("退出"), "ButExi");
+    auto* buttons = new QGridLayout;
+    QList<QPushButton*> all { m_query, m_excel };
+    if (m_print)
+        all << m_print;
+    all << m_exit;
+    for (int i = 0; i < all.size(); ++i)
+        buttons->addWidget(all.at(i), i / 2, i % 2);
+    side->addLayout(buttons);
+    side->addStretch();
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_filters, 1);
+    top->addLayout(side);
+
+    m_grid = new BookGrid(m_context, this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setAccessibleName(m_spec.caption);
+
+    m_count = new QLabel(m_spec.countLabel, this);
+    m_count->setObjectName(QStringLiteral("LabelCount"));
+    auto* status = new QHBoxLayout;
+    status->addWidget(m_count);
+    for (int i = 0; i < m_spec.sumLabels.size(); ++i) {
+        auto* sum = new QLabel(m_spec.sumLabels.at(i), this);
+        sum->setObjectName(QStringLiteral("LabelSum%1").arg(i + 1));
+        status->addSpacing(32);
+        status->addWidget(sum);
+        m_sums << sum;
+    }
+    status->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    if (m_spec.detail) {
+        m_detail = new BookGrid(m_context, this);
+        m_detail->setObjectName(QStringLiteral("DBGrid2"));
+        m_detail->setAccessibleName(m_spec.caption + QStringLiteral("明细"));
+        auto* lists = new QSplitter(Qt::Vertical, this);
+        auto* upper = new QWidget(lists);
+        auto* upperLayout = new QVBoxLayout(upper);
+        upperLayout->setContentsMargins(0, 0, 0, 0);
+        upperLayout->addWidget(m_grid, 1);
+        upperLayout->addLayout(status);
+        lists->addWidget(upper);
+        lists->addWidget(m_detail);
+        lists->setStretchFactor(0, 3);
+        lists->setStretchFactor(1, 2);
+        layout->addWidget(lists, 1);
+        connect(m_grid, &QAbstractItemView::clicked, this, &QueryWindow::showDetail);
+    } else {
+        layout->addWidget(m_grid, 1);
+        layout->addLayout(status);
+    }
+
+    connect(m_query, &QPushButton::clicked, this, &QueryWindow::ButQueryClick);
+    connect(m_excel, &QPushButton::clicked, this, &QueryWindow::ButExcelClick);
+    if (m_print)
+        connect(m_print, &QPushButton::clicked, this, &QueryWindow::ButPrintClick);
+    connect(m_exit, &QPushButton::clicked, this, &QueryWindow::ButExitClick);
+}
+
+QString QueryWindow::sortCaption() const { return m_sort ? m_sort->currentText() : QString(); }
+
+bool QueryWindow::descending() const { return m_direction && m_direction->currentIndex() == 1; }
+
+void QueryWindow::run(bool enableOutputs)
+{
+    const QList<Condition> conditions = m_filters->conditions();
+    if (!m_grid->showList(queryList(m_spec, conditions, sortCaption(), descending())))
+        return;
+    QueryTotals totals;
+    if (!runRead(m_context, [&] { totals = queryTotals(m_spec, conditions, m_context.dm->book()); }))
+        return;
+    m_kept = conditions;
+    m_ran = true;
+    m_count->setText(m_spec.countLabel + QString::number(totals.count));
+    for (int i = 0; i < m_sums.size(); ++i) {
+        const std::optional<qint64> cents = i < totals.cents.size() ? totals.cents.at(i) : std::nullopt;
+        m_sums.at(i)->setText(m_spec.sumLabels.at(i) + (cents ? centsText(*cents, m_spec.moneyStatus) : QString()));
+    }
+    if (enableOutputs) {
+        m_excel->setEnabled(true);
+        if (m_print)
+            m_print->setEnabled(true);
+    }
+    emit ran();
+}
+
+QStringList QueryWindow::statusTexts() const
+{
+    QStringList texts { m_count->text() };
+    for (const QLabel* sum : m_sums)
+        texts << sum->text();
+    return texts;
+}
+
+ExcelReport QueryWindow::excelReport()
+{
+    const QueryExport& excel = m_spec.excel;
+    ExcelReport report;
+    report.book = m_context.dm->book();
+    report.word = excel.word;
+    if (excel.range)
+        report.range = std::pair { m_filters->from(), m_filters->to() };
+    report.columns = excel.columns;
+    report.rows = excelRows(*m_grid->listModel(), excel.columns);
+    QStringList totals = excelCountAndSums(report, excel.summed);
+    if (excel.moneyTotals)
+        for (const int column : excel.summed)
+            if (column - 2 >= 0 && column - 2 < totals.size())
+                totals[column - 2] = moneyText(totals.at(column - 2).toDouble());
+    report.totals = totals;
+    report.page = excel.page;
+    report.footerAddress = m_context.install.homePage();
+    return report;
+}
+
+void QueryWindow::ButQueryClick() { run(); }
+
+void QueryWindow::ButExcelClick()
+{
+    const ExcelReport report = excelReport();
+    // The export walked the whole list: its last record is current.
+    m_grid->setCurrentRow(m_grid->rowCount() - 1);
+    exportExcel(report, *m_context.seams.shell, *m_context.seams.messages);
+}
+
+void QueryWindow::ButPrintClick()
+{
+    if (!m_spec.print)
+        return;
+    PrintDocument document;
+    const bool read = runRead(m_context, [&] {
+        document = queryPrintDocument(m_spec, m_kept, sortCaption(), descending(), m_context.dm->book(),
+                                      m_context.install.homePage(), m_context.seams.clock->now());
+    });
+    if (read && m_context.seams.printing)
+        m_context.seams.printing->preview(document);
+}
+
+void QueryWindow::ButExitClick() { closeChildWindow(this); }
+
+void QueryWindow::showDetail()
+{
+    if (!m_detail || m_grid->rowCount() == 0)
+        return;
+    m_detail->showList(queryDetail(m_spec, m_grid->cell(QStringLiteral("ID")).toLongLong()));
+}
+
+} // namespace zqb

@@ -1,0 +1,77 @@
+#pragma once
+// The query window: the "查询条件" group, the sort boxes, 查询 / Excel / 打印 /
+// 退出, the list with its count and sums, and for some a detail list of the
+// clicked record. Everything a window differs in is its QuerySpec.
+#include "store/QuerySpec.h"
+#include "store/ui/WindowContext.h"
+
+#include <QList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace zqb {
+
+class BookGrid;
+class FilterGroup;
+
+class QueryWindow : public QWidget {
+    Q_OBJECT
+public:
+    QueryWindow(const WindowContext& context, QuerySpec spec, QWidget* parent = nullptr);
+
+    const QuerySpec& spec() const { return m_spec; }
+    FilterGroup& filters() const { return *m_filters; }
+    BookGrid* grid() const { return m_grid; }
+    BookGrid* detailGrid() const { return m_detail; } // nullptr without a detail list
+
+    // "查询". The overview panel runs it without enabling the export: "Excel"
+    // waits for the user's own 查询.
+    void run(bool enableOutputs = true);
+    // Whether a 查询 has run (the list and its menu are then available).
+    bool hasRun() const { return m_ran; }
+    // The conditions of the last run: what printing repeats.
+    const QList<Condition>& kept() const { return m_kept; }
+    // "笔数：3" and each sum line, as shown.
+    QStringList statusTexts() const;
+
+    // The sort boxes' current choice; empty without sort boxes.
+    QString sortCaption() const;
+    bool descending() const;
+
+    // The export as it would be written (title, rows, totals).
+    virtual ExcelReport excelReport();
+    ~QueryWindow() override = default;
+
+signals:
+    void ran(); // after every successful 查询
+
+protected:
+    void ButQueryClick();
+    void ButExcelClick();
+    void ButPrintClick();
+    void ButExitClick();
+    void showDetail();
+
+    WindowContext m_context;
+    QuerySpec m_spec;
+
+private:
+    QList<Condition> m_kept;
+    bool m_ran = false;
+    FilterGroup* m_filters;
+    QComboBox* m_sort = nullptr;
+    QComboBox* m_direction = nullptr;
+    BookGrid* m_grid;
+    BookGrid* m_detail = nullptr;
+    QLabel* m_count;
+    QList<QLabel*> m_sums;
+    QPushButton* m_query;
+    QPushButton* m_excel;
+    QPushButton* m_print = nullptr;
+    QPushButton* m_exit;
+};
+
+} // namespace zqb

@@ -98,4 +98,50 @@ ListQuery noteListQuery()
     return q;
 }
 
+const QuerySpec& noteQuery()
+{
+    static const QuerySpec spec = [] {
+        QuerySpec q;
+        q.objectName = QStringLiteral("frmUThing_Q");
+        q.caption = QStringLiteral("记事查询");
+        q.base = noteListQuery();
+        const auto row = [](const char* caption, FilterSpec::Kind kind, const char* expression, const char* name) {
+            FilterSpec f;
+            f.caption = QString::fromUtf8(caption);
+            f.kind = kind;
+            f.expression = QString::fromLatin1(expression);
+            f.name = QString::fromLatin1(name);
+            return f;
+        };
+        FilterSpec dates = row("记事日期", FilterSpec::DateRange, "TDate", "Date");
+        dates.ticked = true;
+        FilterSpec member = row("家庭成员", FilterSpec::Pick, "FName", "Family");
+        member.pick = PickKind::Family;
+        member.maxLength = 20;
+        q.filters = { dates, member, row("标        题", FilterSpec::Contains, "Title", "Title"),
+                      row("内        容", FilterSpec::Contains, "Summary", "Summary") };
+        q.sorts = { { QStringLiteral("日期"), QStringLiteral("TDate"), Column::Date },
+                    { QStringLiteral("家庭成员"), QStringLiteral("FName"), Column::Name },
+                    { QStringLiteral("标题"), QStringLiteral("Title"), Column::Name },
+                    { QStringLiteral("内容"), QStringLiteral("Summary"), Column::Text } };
+        q.countLabel = QStringLiteral("记录：");
+        q.sumLabels.clear();
+        q.excel.word = QStringLiteral("-记事表");
+        q.excel.columns = { { QStringLiteral("日期"), 10 }, { QStringLiteral("家庭成员"), 12 },
+                            { QStringLiteral("标题"), 30 }, { QStringLiteral("内容"), 60, ExcelKind::Text, true } };
+        QueryPrint print;
+        print.from = QStringLiteral("UThing");
+        print.layout.titleWord = QStringLiteral("记事报表");
+        print.layout.totals = false;
+        print.layout.columns = { { QStringLiteral("序号"), QStringLiteral("ID"), false, false, 0.5 },
+                                 { QStringLiteral("记事日期"), QStringLiteral("TDate"), false, false, 1 },
+                                 { QStringLiteral("家庭成员"), QStringLiteral("FName"), false, false, 1 },
+                                 { QStringLiteral("标题"), QStringLiteral("Title"), false, false, 2 },
+                                 { QStringLiteral("内容"), QStringLiteral("Detail"), false, false, 6 } };
+        q.print = print;
+        return q;
+    }();
+    return spec;
+}
+
 } // namespace zqb

@@ -2,6 +2,7 @@
 // The notes diary: one dated, titled note of a member per row, with its text
 // squeezed into a summary for the list and the content search.
 #include "store/ListQuery.h"
+#include "store/QuerySpec.h"
 #include "store/Refusal.h"
 
 #include <QString>
@@ -30,5 +31,10 @@ void deleteNote(qint64 id);
 // The query window's list: 日期, 家庭成员, 标题, 内容 (the summary), with
 // the book, the full text and ID hidden.
 ListQuery noteListQuery();
+
+// "记事查询" as data: its filters, sorts, export ("-记事表", the full text
+// wrapped, no totals) and the notes layout of the print (no totals, no page
+// footer).
+const QuerySpec& noteQuery();
 
 } // namespace zqb

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace zqb {
@@ -24,6 +26,60 @@ QString updaterFileName()
 #else
     return QStringLiteral("update");
 #endif
+}
+
+namespace {
+
+bool g_packaged = false;
+
+// The installer step refuses to replace an existing file and builds the new
+// one beside it, so an interrupted first start leaves no half-made database.
+void makeDatabase(const QString& file, const QString& programDir)
+{
+    if (QFileInfo::exists(file))
+        return;
+    QProcess step;
+    step.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    step.setStandardOutputFile(QProcess::nullDevice());
+    step.start(QDir(programDir).filePath(programFileName(kInstallerStep)), { file });
+    if (!step.waitForFinished(60000))
+        step.kill();
+}
+
+} // namespace
+
+ProgramPlace locateProgramFolder(const QString& programDir, const QString& dataHome)
+{
+    if (!QFileInfo(QDir(programDir).filePath(kPackagedMarker)).isFile() || dataHome.isEmpty())
+        return { programDir, false };
+    return { QDir::cleanPath(QDir(dataHome).filePath(kUserFolderName)), true };
+}
+
+QString sharedDataFolder(const QString& programDir)
+{
+    return QDir::cleanPath(QDir(programDir).filePath(QStringLiteral("../../share/") + kUserFolderName));
+}
+
+void fillUserFolder(const QString& folder, const QString& programDir)
+{
+    const QDir dir(folder);
+    for (const QString& sub : { QStringLiteral("Data"), QStringLiteral("Music"), kBackupFolder, kUpdateFolder })
+        dir.mkpath(sub);
+    makeDatabase(dir.filePath(kDataFile), programDir);
+    const QString sound = dir.filePath(kSoundFile);
+    // A sound the user chose stays; an unreadable one is theirs to replace.
+    if (!QFileInfo::exists(sound))
+        QFile::copy(QDir(sharedDataFolder(programDir)).filePath(kSoundFile), sound);
+}
+
+bool packagedInstall()
+{
+    return g_packaged;
+}
+
+void setPackagedInstall(bool packaged)
+{
+    g_packaged = packaged;
 }
 
 void tidyUpdaterLeftovers(const QString& programFolder)

@@ -1,6 +1,6 @@
 #pragma once
-// The start-up steps of the program that need no window: the program files,
-// the updater's leftovers, the installation row and the due-plan check.
+// The start-up steps of the program that need no window: the program folder,
+// the program files, the updater's leftovers, the installation row and the due-plan check.
 #include "store/BookState.h"
 #include "store/ProgramFolder.h"
 
@@ -16,6 +16,32 @@ QString programFileName(const QString& name);
 // because the program folder also holds the folder "Update" and a file may
 // not share its name.
 QString updaterFileName();
+
+// Where the program keeps its files. A portable installation keeps them in
+// the folder of the program file. A packaged one (kPackagedMarker beside the
+// program file) belongs to the system's package manager: its program folder
+// is the user's data folder, <dataHome>/zhuqiaobao.
+struct ProgramPlace {
+    QString folder;
+    bool packaged = false;
+};
+ProgramPlace locateProgramFolder(const QString& programDir, const QString& dataHome);
+
+// The read-only files a packaged installation lays out the user's folder
+// from: <prefix>/share/zhuqiaobao for a program file in <prefix>/lib/zhuqiaobao.
+QString sharedDataFolder(const QString& programDir);
+
+// Fills a packaged installation's program folder with what is missing:
+// Data/db.zqk made by the installer step beside the program file, the
+// reminder sound from the shared data, Backup and Update. Nothing that exists
+// is replaced. Failures are left to the start-up, which reports a missing
+// database file.
+void fillUserFolder(const QString& folder, const QString& programDir);
+
+// Whether the program files belong to the system's package manager, so the
+// updater must not touch them. Set once by the program entry.
+bool packagedInstall();
+void setPackagedInstall(bool packaged);
 
 // Puts a new updater in place (Update/Update over Update) and deletes the
 // leftovers of an upgrade. Failures are ignored: the next start tries again.

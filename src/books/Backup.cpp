@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -516,7 +517,33 @@ bool autoBackupAtExit(const QString& programFolder, const QString& startDate)
     removeLeftoversIn(folder.filePath(kBackupFolder));
     const QString source =
         Database::isOpen() ? Database::fileName() : folder.filePath(kDataFile);
-    return snapshotFile(source, folder.filePath(QStringLiteral("Backup/") + startDate + QStringLiteral(".zqk")));
+    const QString target = folder.filePath(QStringLiteral("Backup/") + startDate + QStringLiteral(".zqk"));
+    if (!snapshotFile(source, target))
+        return false;
+    // Today's copy stays even behind backups dated later by a wrong clock.
+    QStringList automatic = automaticBackups(folder.filePath(kBackupFolder));
+    automatic.removeOne(target);
+    for (qsizetype i = kKeptAutomaticBackups - 1; i < automatic.size(); ++i)
+        QFile::remove(automatic[i]);
+    return true;
+}
+
+QStringList automaticBackups(const QString& backupFolder)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})\\.zqk\\z"));
+    const QDir folder(backupFolder);
+    QStringList names;
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch() && QDate::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd")).isValid())
+            names << name;
+    }
+    // The date form sorts as text.
+    std::sort(names.begin(), names.end(), std::greater<>());
+    QStringList files;
+    for (const QString& name : names)
+        files << folder.filePath(name);
+    return files;
 }
 
 void saveAutoBackup(BookState& state, bool on)

@@ -20,8 +20,18 @@ QStringList requiredTables();
 bool snapshotDatabase(const QString& target);
 
 // The backup at exit: Backup/<startDate>.zqk under the program folder,
-// replacing a backup of the same day. False on failure; nothing is shown.
+// replacing a backup of the same day. Once it is written, only the
+// kKeptAutomaticBackups newest automatic backups stay; nothing else in the
+// folder is touched. False on failure (nothing is removed then); nothing is
+// shown.
 bool autoBackupAtExit(const QString& programFolder, const QString& startDate);
+
+// How many automatic backups (one a day the program was left) stay.
+inline constexpr int kKeptAutomaticBackups = 30;
+
+// The automatic backups in backupFolder, newest first: the files named after
+// a date of the calendar, <yyyy-mm-dd>.zqk.
+QStringList automaticBackups(const QString& backupFolder);
 
 // The backup dialog's switch: "是" or "否" into the open-book state and into
 // theB of the SBase row with ID 1. Throws DbError.

@@ -85,6 +85,64 @@ TEST_F(Backup, ExitBackupMakesAMissingBackupFolder)
     EXPECT_EQ(filesIn(QStringLiteral("Backup")), QStringList{QStringLiteral("2027-01-02.zqk")});
 }
 
+// Rotation: after the exit backup the thirty newest automatic backups stay;
+// files of any other name, and backups elsewhere, are never removed.
+class Rotation : public Backup {
+protected:
+    // One automatic backup a day, count days back from (and including) last.
+    QStringList plantDays(const QString& folder, const QDate& last, int count)
+    {
+        QDir().mkpath(path(folder));
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            names << last.addDays(-i).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".zqk");
+            writeBytes(path(folder + u'/' + names.last()), "old");
+        }
+        return names;
+    }
+};
+
+TEST_F(Rotation, ThirtyNewestStayOtherNamesAndOtherFoldersAreUntouched)
+{
+    const QStringList days = plantDays(QStringLiteral("Backup"), QDate(2026, 12, 19), 35);
+    // Names the user or a restore gave, and one that only looks like a date.
+    const QStringList others{QStringLiteral("before-restore-20261001-080000.zqk"), QStringLiteral("我的备份.zqk"),
+                             QStringLiteral("2026-02-30.zqk"), QStringLiteral("2026-10-01.zqk.bak"),
+                             QStringLiteral("2026-1-01.zqk")};
+    for (const QString& name : others)
+        writeBytes(path(QStringLiteral("Backup/") + name), "mine");
+    const QStringList elsewhere = plantDays(QStringLiteral("Mine"), QDate(2025, 1, 1), 40);
+
+    ASSERT_TRUE(autoBackupAtExit(db.folder(), db.state.startDate));
+
+    QStringList expected = QStringList{path(QStringLiteral("Backup/2026-12-20.zqk"))};
+    for (int i = 0; i < kKeptAutomaticBackups - 1; ++i)
+        expected << path(QStringLiteral("Backup/") + days[i]);
+    EXPECT_EQ(automaticBackups(path(QStringLiteral("Backup"))), expected);
+    EXPECT_TRUE(isSystemDatabase(expected.first()));
+    for (const QString& name : others)
+        EXPECT_EQ(bytesOf(path(QStringLiteral("Backup/") + name)), "mine") << name.toStdString();
+    EXPECT_EQ(filesIn(QStringLiteral("Mine")).size(), elsewhere.size());
+}
+
+TEST_F(Rotation, TodaysBackupStaysBehindLaterDatesAndAFailedBackupRemovesNothing)
+{
+    // A clock set wrong once left thirty backups dated after today.
+    const QStringList later = plantDays(QStringLiteral("Backup"), QDate(2027, 3, 1), kKeptAutomaticBackups);
+    ASSERT_TRUE(autoBackupAtExit(db.folder(), db.state.startDate));
+    QStringList left = automaticBackups(path(QStringLiteral("Backup")));
+    ASSERT_EQ(left.size(), kKeptAutomaticBackups);
+    EXPECT_TRUE(left.contains(path(QStringLiteral("Backup/2026-12-20.zqk"))));
+    EXPECT_FALSE(left.contains(path(QStringLiteral("Backup/") + later.last())));
+
+    // A folder in the way of today's file: the backup fails and the old ones stay.
+    plantDays(QStringLiteral("Backup"), QDate(2026, 11, 30), 10);
+    QDir().mkpath(path(QStringLiteral("Backup/2026-12-21.zqk")));
+    const int count = static_cast<int>(automaticBackups(path(QStringLiteral("Backup"))).size());
+    EXPECT_FALSE(autoBackupAtExit(db.folder(), QStringLiteral("2026-12-21")));
+    EXPECT_EQ(automaticBackups(path(QStringLiteral("Backup"))).size(), count);
+}
+
 TEST_F(Backup, SnapshotHoldsOnlyCommittedData)
 {
     db.openBook(QStringLiteral("已提交"));

@@ -1,7 +1,9 @@
-// The Account program: one instance per program folder, the data module with
-// the shared connection, and the main window.
+// The Account program: its program folder (the user's data folder when
+// packaged), one instance per program folder, the data module with the
+// shared connection, and the main window.
 #include "store/ui/WindowContext.h"
 #include "app/InstanceLock.h"
+#include "app/Startup.h"
 #include "app/ui/Icons.h"
 #include "app/ui/QtSeams.h"
 #include "app/ui/TfrmMain.h"
@@ -11,9 +13,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
 #include <QTranslator>
@@ -95,7 +99,15 @@ int main(int argc, char* argv[])
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
-    const QString folder = QCoreApplication::applicationDirPath();
+    // A packaged installation keeps the user's data in the desktop's data
+    // folder; the lock needs that folder to exist, its contents come after.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const zqb::ProgramPlace place = zqb::locateProgramFolder(
+        programDir, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QString folder = place.folder;
+    zqb::setPackagedInstall(place.packaged);
+    if (place.packaged)
+        QDir().mkpath(folder);
 
     zqb::QtSeams desktop;
     zqb::InstanceLock lock(folder);
@@ -110,6 +122,11 @@ int main(int argc, char* argv[])
         // another run has the folder.
         desktop.warning(QStringLiteral("竹桥宝 的 程序文件夹 不能写入，请检查文件夹的权限！"), QStringLiteral("警告"));
         return 1;
+    }
+    if (place.packaged) {
+        zqb::fillUserFolder(folder, programDir);
+        // Ties the windows to the menu entry, for the desktop's icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("example.zhuqiaobao.Account"));
     }
     QApplication::setApplicationName(zqb::kAppTitle);
     QApplication::setWindowIcon(zqb::svgIcon(QStringLiteral("account")));

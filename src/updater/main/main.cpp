@@ -6,6 +6,8 @@
 #include "updater/ui/TfrmMain.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextStream>
@@ -60,6 +62,14 @@ int main(int argc, char* argv[])
     zqb::updater::Seams seams = desktop.seams();
     if (autotesting)
         seams.messages = &autotest;
+
+    // A packaged install belongs to the system's package manager: the marker
+    // file beside the programs says so, and nothing here may replace them.
+    if (QFileInfo(QDir(folder).filePath(QStringLiteral("packaged"))).isFile()) {
+        seams.messages->information(QStringLiteral("本软件由系统软件包管理，请用系统的软件更新升级。"),
+                                    zqb::updater::kUpdaterTitle);
+        return 0;
+    }
 
     zqb::updater::ProgramLock lock(folder, QStringLiteral("Update"));
     switch (lock.tryLock()) {

@@ -22,7 +22,7 @@ namespace zqb::bench {
 
 // Raised whenever the generated book changes shape, so that a cached file made
 // by an older generator is made again.
-inline constexpr int kLargeBookVersion = 5; // 5: book indexes of the record tables
+inline constexpr int kLargeBookVersion = 6; // 6: journal, plan and expense-amount indexes
 
 inline constexpr const char* kLargeBookName = "我家账簿";
 inline constexpr const char* kSmallBookName = "我家账簿1";

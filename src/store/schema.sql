@@ -357,10 +357,18 @@ CREATE INDEX ixTTableRTID   ON TTableR (TID);
 CREATE INDEX ixTListDate    ON TList (BName, theDate);
 CREATE INDEX ixTListTID     ON TList (TID);
 CREATE INDEX ixUListAccount ON UList (BName, AName, ID);
-CREATE INDEX ixUListDate    ON UList (BName, theDate);
 CREATE INDEX ixUPlanDate    ON UPlan (BName, PDate);
 CREATE INDEX ixUWarnMember  ON UWarn (BName, FName);
 CREATE INDEX ixUThingDate   ON UThing (BName, TDate);
+CREATE INDEX ixUPlanDue     ON UPlan (BName, PState, PDate);
+-- The journal view: its first page in entry order, the kinds it offers and
+-- filters by, and totals (and balances at a date) read from the index alone.
+CREATE INDEX ixUListBook    ON UList (BName);
+CREATE INDEX ixUListType    ON UList (BName, theType);
+CREATE INDEX ixUListMoney   ON UList (BName, theDate, AName, FName, theIn, theOut);
+-- The expense query sorted by amount over the whole book: its first page
+-- from the index instead of sorting every expense.
+CREATE INDEX ixOutTableMoney ON OutTable (BName, OMoney);
 
 INSERT INTO SBase (ID, theBT, theB) VALUES (1, '电脑版', '否');
 INSERT INTO SAType (theName) VALUES ('现金');

@@ -128,10 +128,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QByteArray mountPoint = QFile::encodeName(dir.path());
-        if (mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64m") != 0)
+        if (mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=512m") != 0)
             QSKIP("cannot mount here");
         const bool made = makeProgramFolder(dir.path());
-        const bool readOnly = mount("tmpfs", mountPoint.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64m") == 0;
+        const bool readOnly = mount("tmpfs", mountPoint.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=512m") == 0;
         QProcess account;
         if (made && readOnly) {
             start(account, dir.path(), 1500);

@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(f.seams.messages.size(), 1);
     }
 
-    void onlyBuiltWindowsCanBeOpened()
+    void aBookEnablesEveryCommand()
     {
         MainFixture f;
         QCOMPARE(enabledCommands(f.main),
@@ -346,15 +346,14 @@ private slots:
                 "actAbout", "actExit", "actHelp", "actNewBook", "actOpenBook", "actUpgrade", "actWebsite" }));
         f.db.openBook(kBook);
         f.main.bookOpened();
-        // Everything else waits for its window and stays disabled.
-        QCOMPARE(enabledCommands(f.main),
-            (QStringList { "actAbout", "actAccounts", "actBackup", "actBookManage", "actBorrow", "actCalculator",
-                "actChangePass", "actCloseBook", "actDebt", "actDefaults", "actEdition", "actExit", "actFamily",
-                "actHelp", "actIn", "actInTypes", "actInvest", "actInvestTypes", "actMainView", "actNewBook",
-                "actOpenBook", "actOut", "actOutTypes", "actPeople", "actPrintSetup", "actRecover", "actReminders",
-                "actSortSettings", "actSoundSettings", "actTransfer", "actUpgrade", "actWebsite" }));
-        QVERIFY(!f.main.runCommand(QStringLiteral("actPlanNew")));
-        QVERIFY(!f.main.runCommand(QStringLiteral("actPanelCash")));
+        // Every command of the table has its window or dialog.
+        QStringList all;
+        for (QAction* action : f.main.findChildren<QAction*>())
+            if (action->objectName().startsWith(QStringLiteral("act")))
+                all << action->objectName();
+        all.sort();
+        QCOMPARE(enabledCommands(f.main), all);
+        QVERIFY(all.size() > 70);
         QVERIFY(f.seams.messages.isEmpty());
     }
 

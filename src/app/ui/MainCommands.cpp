@@ -12,7 +12,10 @@
 #include "books/ui/TfrmNewBook1.h"
 #include "books/ui/TfrmOpenBook.h"
 #include "books/ui/TfrmRecover.h"
+#include "import/ui/ImportDialog.h"
 #include "ledger/ui/DebtWindows.h"
+#include "notes/ui/TfrmUThing_In.h"
+#include "notes/ui/TfrmUThing_Q.h"
 #include "ledger/ui/TfrmChangeT.h"
 #include "ledger/ui/TfrmInTable.h"
 #include "ledger/ui/TfrmOutTable.h"
@@ -27,6 +30,17 @@
 #include "masterdata/ui/TfrmSound.h"
 #include "masterdata/ui/TfrmT_Manage.h"
 #include "masterdata/ui/TfrmUWarn.h"
+#include "plans/ui/TfrmPlan_EX.h"
+#include "plans/ui/TfrmPlan_New.h"
+#include "plans/ui/TfrmPlan_Now.h"
+#include "plans/ui/TfrmPlan_V.h"
+#include "reports/ui/QueryWindows.h"
+#include "reports/ui/TfrmPage1.h"
+#include "reports/ui/TfrmPage2.h"
+#include "reports/ui/TfrmPage3.h"
+#include "reports/ui/CrossTabCommands.h"
+#include "reports/ui/TfrmE_I.h"
+#include "reports/ui/TfrmSZ_M.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -116,6 +130,12 @@ void homePage(TfrmMain& main)
 void upgrade(TfrmMain& main)
 {
     const WindowContext& context = main.context();
+    if (packagedInstall()) {
+        // The package manager owns the program files and would not know of
+        // files the updater put there.
+        context.seams.messages->information(QStringLiteral("本软件由系统软件包管理，请用系统的软件更新升级。"));
+        return;
+    }
     const QString folder = context.state->programFolder;
     const QString updater = QDir(folder).filePath(updaterFileName());
     if (QFileInfo(updater).isFile()) {
@@ -141,6 +161,25 @@ template <class Dialog> void runDialog(TfrmMain& main)
 
 // The child windows are closed before every handler runs; nothing else to do.
 void mainView(TfrmMain&) { }
+
+// The monthly cross-tabs (N41Click …): the child windows are already closed.
+template <const CrossTabSpec& (*Spec)()> void crossTabReport(TfrmMain& main)
+{
+    mySumReport(main.context(), Spec());
+}
+
+// A picture of the overview panel: the accounts of its type, already listed.
+void accountsOfType(TfrmMain& main, const QString& type)
+{
+    auto* window = new TfrmA_Q(main.context());
+    window->showType(type);
+    main.openChild(window);
+}
+void accountsCash(TfrmMain& main) { accountsOfType(main, QStringLiteral("现金")); }
+void accountsBank(TfrmMain& main) { accountsOfType(main, QStringLiteral("银行卡")); }
+void accountsElectronic(TfrmMain& main) { accountsOfType(main, QStringLiteral("电子账户")); }
+void accountsOther(TfrmMain& main) { accountsOfType(main, QStringLiteral("其它")); }
+void accountsCreditCard(TfrmMain& main) { accountsOfType(main, QStringLiteral("信用卡")); }
 
 // --- The table. ---
 
@@ -194,51 +233,51 @@ const Command kCommands[] = {
     { nullptr, RECORD_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
     { "actInvest", RECORD_MENU, "投资 &T", "Ctrl+T", "投资", "invest", B | NeedsMembers, openChild<TfrmTZ> },
 
-    { "actPlanNew", PLAN_MENU, "新建计划 &N", nullptr, "新建计划", "plan_new", B | NeedsMembers, nullptr },
-    { "actPlanView", PLAN_MENU, "查看计划 &V", nullptr, "查看计划", "plan_view", B, nullptr },
+    { "actPlanNew", PLAN_MENU, "新建计划 &N", nullptr, "新建计划", "plan_new", B | NeedsMembers, runDialog<TfrmPlan_New> },
+    { "actPlanView", PLAN_MENU, "查看计划 &V", nullptr, "查看计划", "plan_view", B, openChild<TfrmPlan_V> },
     { nullptr, PLAN_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
-    { "actPlanExec", PLAN_MENU, "执行计划 &M", nullptr, nullptr, nullptr, B, nullptr },
-    { "actPlanToday", PLAN_MENU, "今日计划 &D", nullptr, "今日计划", "plan_today", B, nullptr },
+    { "actPlanExec", PLAN_MENU, "执行计划 &M", nullptr, nullptr, nullptr, B, openChild<TfrmPlan_EX> },
+    { "actPlanToday", PLAN_MENU, "今日计划 &D", nullptr, "今日计划", "plan_today", B, runDialog<TfrmPlan_Now> },
 
-    { "actImportIn", IMPORT_MENU, "收入导入 &I", nullptr, nullptr, nullptr, B, nullptr },
-    { "actImportOut", IMPORT_MENU, "支出导入 &O", nullptr, nullptr, nullptr, B, nullptr },
-    { "actImportTransfer", IMPORT_MENU, "账户转账导入 &A", nullptr, nullptr, nullptr, B, nullptr },
-    { "actImportBorrow", IMPORT_MENU, "债务导入 &B", nullptr, nullptr, nullptr, B, nullptr },
-    { "actImportDebt", IMPORT_MENU, "债权导入 &D", nullptr, nullptr, nullptr, B, nullptr },
-    { "actImportInvest", IMPORT_MENU, "投资导入 &T", nullptr, nullptr, nullptr, B, nullptr },
+    { "actImportIn", IMPORT_MENU, "收入导入 &I", nullptr, nullptr, nullptr, B, runDialog<TfrmD_In> },
+    { "actImportOut", IMPORT_MENU, "支出导入 &O", nullptr, nullptr, nullptr, B, runDialog<TfrmD_Out> },
+    { "actImportTransfer", IMPORT_MENU, "账户转账导入 &A", nullptr, nullptr, nullptr, B, runDialog<TfrmD_A> },
+    { "actImportBorrow", IMPORT_MENU, "债务导入 &B", nullptr, nullptr, nullptr, B, runDialog<TfrmD_B> },
+    { "actImportDebt", IMPORT_MENU, "债权导入 &D", nullptr, nullptr, nullptr, B, runDialog<TfrmD_D> },
+    { "actImportInvest", IMPORT_MENU, "投资导入 &T", nullptr, nullptr, nullptr, B, runDialog<TfrmD_T> },
 
-    { "actAccountQuery", REPORT_MENU, "账户查询 &X", nullptr, nullptr, nullptr, B, nullptr },
-    { "actMonthReport", REPORT_MENU "/收支报表 &F", "月报表 &M", nullptr, nullptr, nullptr, B, nullptr },
-    { "actYearReport", REPORT_MENU "/收支报表 &F", "年报表 &Y", nullptr, nullptr, nullptr, B, nullptr },
-    { "actStatistics", REPORT_MENU, "收支统计表 &R", nullptr, "收支统计", "statistics", B, nullptr },
-    { "actIncomeAnalysis", REPORT_MENU "/收支分析 &E", "收入分析 &I", nullptr, nullptr, nullptr, B, nullptr },
-    { "actExpenseAnalysis", REPORT_MENU "/收支分析 &E", "支出分析 &Q", nullptr, nullptr, nullptr, B, nullptr },
-    { "actDebtStatistics", REPORT_MENU, "债务债权统计表 &Z", nullptr, nullptr, nullptr, B, nullptr },
+    { "actAccountQuery", REPORT_MENU, "账户查询 &X", nullptr, nullptr, nullptr, B, openChild<TfrmA_Q> },
+    { "actMonthReport", REPORT_MENU "/收支报表 &F", "月报表 &M", nullptr, nullptr, nullptr, B, openChild<TfrmSZ_M> },
+    { "actYearReport", REPORT_MENU "/收支报表 &F", "年报表 &Y", nullptr, nullptr, nullptr, B, openChild<TfrmSZ_Y> },
+    { "actStatistics", REPORT_MENU, "收支统计表 &R", nullptr, "收支统计", "statistics", B, openChild<TfrmPage1> },
+    { "actIncomeAnalysis", REPORT_MENU "/收支分析 &E", "收入分析 &I", nullptr, nullptr, nullptr, B, openChild<TfrmE_I> },
+    { "actExpenseAnalysis", REPORT_MENU "/收支分析 &E", "支出分析 &Q", nullptr, nullptr, nullptr, B, openChild<TfrmE_O> },
+    { "actDebtStatistics", REPORT_MENU, "债务债权统计表 &Z", nullptr, nullptr, nullptr, B, openChild<TfrmPage2> },
     { nullptr, REPORT_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
-    { "actQueryIn", REPORT_MENU, "收入查询 &I", nullptr, nullptr, nullptr, B, nullptr },
-    { "actQueryOut", REPORT_MENU, "支出查询 &O", nullptr, nullptr, nullptr, B, nullptr },
-    { "actQueryTransfer", REPORT_MENU, "转账查询 &A", nullptr, nullptr, nullptr, B, nullptr },
-    { "actQueryBorrow", REPORT_MENU, "债务查询 &B", nullptr, nullptr, nullptr, B, nullptr },
-    { "actQueryBorrowRepay", REPORT_MENU, "还债记录查询 &H", nullptr, nullptr, nullptr, B, nullptr },
-    { "actQueryDebt", REPORT_MENU, "债权查询 &D", nullptr, nullptr, nullptr, B, nullptr },
-    { "actQueryDebtRepay", REPORT_MENU, "收债记录查询 &S", nullptr, nullptr, nullptr, B, nullptr },
-    { "actQueryInvest", REPORT_MENU, "投资查询 &T", nullptr, nullptr, nullptr, B, nullptr },
-    { "actQueryReturn", REPORT_MENU, "收益记录查询 &Y", nullptr, nullptr, nullptr, B, nullptr },
+    { "actQueryIn", REPORT_MENU, "收入查询 &I", nullptr, nullptr, nullptr, B, openChild<TfrmP_In> },
+    { "actQueryOut", REPORT_MENU, "支出查询 &O", nullptr, nullptr, nullptr, B, openChild<TfrmP_Out> },
+    { "actQueryTransfer", REPORT_MENU, "转账查询 &A", nullptr, nullptr, nullptr, B, openChild<TfrmP_A> },
+    { "actQueryBorrow", REPORT_MENU, "债务查询 &B", nullptr, nullptr, nullptr, B, openChild<TfrmP_B> },
+    { "actQueryBorrowRepay", REPORT_MENU, "还债记录查询 &H", nullptr, nullptr, nullptr, B, openChild<TfrmBR_Q> },
+    { "actQueryDebt", REPORT_MENU, "债权查询 &D", nullptr, nullptr, nullptr, B, openChild<TfrmP_D> },
+    { "actQueryDebtRepay", REPORT_MENU, "收债记录查询 &S", nullptr, nullptr, nullptr, B, openChild<TfrmDR_Q> },
+    { "actQueryInvest", REPORT_MENU, "投资查询 &T", nullptr, nullptr, nullptr, B, openChild<TfrmTZ_Qu> },
+    { "actQueryReturn", REPORT_MENU, "收益记录查询 &Y", nullptr, nullptr, nullptr, B, openChild<TfrmTR_Q> },
     { nullptr, REPORT_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
-    { "actCrossInType", REPORT_MENU "/收入月报表 &C", "按收入类别 &T", nullptr, nullptr, nullptr, B, nullptr },
-    { "actCrossInAccount", REPORT_MENU "/收入月报表 &C", "按账户名称 &A", nullptr, nullptr, nullptr, B, nullptr },
-    { "actCrossInMember", REPORT_MENU "/收入月报表 &C", "按家庭成员 &F", nullptr, nullptr, nullptr, B, nullptr },
-    { "actCrossOutType", REPORT_MENU "/支出月报表 &G", "按支出类别 &T", nullptr, nullptr, nullptr, B, nullptr },
-    { "actCrossOutAccount", REPORT_MENU "/支出月报表 &G", "按账户名称 &A", nullptr, nullptr, nullptr, B, nullptr },
-    { "actCrossOutMember", REPORT_MENU "/支出月报表 &G", "按家庭成员 &F", nullptr, nullptr, nullptr, B, nullptr },
+    { "actCrossInType", REPORT_MENU "/收入月报表 &C", "按收入类别 &T", nullptr, nullptr, nullptr, B, crossTabReport<crossInType> },
+    { "actCrossInAccount", REPORT_MENU "/收入月报表 &C", "按账户名称 &A", nullptr, nullptr, nullptr, B, crossTabReport<crossInAccount> },
+    { "actCrossInMember", REPORT_MENU "/收入月报表 &C", "按家庭成员 &F", nullptr, nullptr, nullptr, B, crossTabReport<crossInMember> },
+    { "actCrossOutType", REPORT_MENU "/支出月报表 &G", "按支出类别 &T", nullptr, nullptr, nullptr, B, crossTabReport<crossOutType> },
+    { "actCrossOutAccount", REPORT_MENU "/支出月报表 &G", "按账户名称 &A", nullptr, nullptr, nullptr, B, crossTabReport<crossOutAccount> },
+    { "actCrossOutMember", REPORT_MENU "/支出月报表 &G", "按家庭成员 &F", nullptr, nullptr, nullptr, B, crossTabReport<crossOutMember> },
     { nullptr, REPORT_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
-    { "actJournal", REPORT_MENU, "资金流动日志 &L", nullptr, nullptr, nullptr, B, nullptr },
+    { "actJournal", REPORT_MENU, "资金流动日志 &L", nullptr, nullptr, nullptr, B, openChild<TfrmPage3> },
 
     { "actCalculator", TOOL_MENU, "计算器 &P", nullptr, nullptr, nullptr, B, calculator },
     { "actSoundSettings", TOOL_MENU, "提醒声音设置 &S", nullptr, nullptr, nullptr, B, runDialog<TfrmSound> },
     { nullptr, TOOL_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
-    { "actNoteIn", TOOL_MENU, "记事录入 &I", nullptr, nullptr, nullptr, B, nullptr },
-    { "actNoteQuery", TOOL_MENU, "记事查询 &Q", nullptr, nullptr, nullptr, B, nullptr },
+    { "actNoteIn", TOOL_MENU, "记事录入 &I", nullptr, nullptr, nullptr, B, runDialog<TfrmUThing_In> },
+    { "actNoteQuery", TOOL_MENU, "记事查询 &Q", nullptr, nullptr, nullptr, B, openChild<TfrmUThing_Q> },
 
     { "actHelp", HELP_MENU, "帮助 &H", nullptr, "帮助", "help", KeepsChildren, helpPage },
     { "actWebsite", HELP_MENU, "竹桥宝网站 &W", nullptr, nullptr, nullptr, KeepsChildren, homePage },
@@ -249,14 +288,14 @@ const Command kCommands[] = {
     { "actMainView", nullptr, "主界面", nullptr, "主界面", "home", B, mainView },
 
     // The pictures of the overview panel; each opens the matching query.
-    { "actPanelCash", nullptr, "现金", nullptr, nullptr, "cash", B, nullptr },
-    { "actPanelBank", nullptr, "银行卡", nullptr, nullptr, "bankcard", B, nullptr },
-    { "actPanelElectronic", nullptr, "电子账户", nullptr, nullptr, "electronic", B, nullptr },
-    { "actPanelOther", nullptr, "其它", nullptr, nullptr, "other", B, nullptr },
-    { "actPanelInvest", nullptr, "投资", nullptr, nullptr, "invest", B, nullptr },
-    { "actPanelDebt", nullptr, "债权", nullptr, nullptr, "credit", B, nullptr },
-    { "actPanelBorrow", nullptr, "债务", nullptr, nullptr, "debt", B, nullptr },
-    { "actPanelCreditCard", nullptr, "信用卡", nullptr, nullptr, "creditcard", B, nullptr },
+    { "actPanelCash", nullptr, "现金", nullptr, nullptr, "cash", B, accountsCash },
+    { "actPanelBank", nullptr, "银行卡", nullptr, nullptr, "bankcard", B, accountsBank },
+    { "actPanelElectronic", nullptr, "电子账户", nullptr, nullptr, "electronic", B, accountsElectronic },
+    { "actPanelOther", nullptr, "其它", nullptr, nullptr, "other", B, accountsOther },
+    { "actPanelInvest", nullptr, "投资", nullptr, nullptr, "invest", B, openChild<TfrmTZ_Qu> },
+    { "actPanelDebt", nullptr, "债权", nullptr, nullptr, "credit", B, openChild<TfrmP_D> },
+    { "actPanelBorrow", nullptr, "债务", nullptr, nullptr, "debt", B, openChild<TfrmP_B> },
+    { "actPanelCreditCard", nullptr, "信用卡", nullptr, nullptr, "creditcard", B, accountsCreditCard },
 };
 
 const MenuInfo kMenus[] = {

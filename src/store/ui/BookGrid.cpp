@@ -1,5 +1,7 @@
 #include "store/ui/BookGrid.h"
 
+#include <algorithm>
+
 #include "store/Database.h"
 #include "store/Formats.h"
 #include "store/TfrmDM.h"
@@ -16,10 +18,10 @@ namespace zqb {
 
 ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) { }
 
-QList<QVariantList> ListModel::page(qsizetype offset) const
+QList<QVariantList> ListModel::page(qsizetype offset, qsizetype limit) const
 {
     QVariantList values = m_query.values(m_book);
-    values << kPage << qlonglong(offset);
+    values << qlonglong(limit) << qlonglong(offset);
     QSqlQuery result = Database::exec(m_query.selectSql() + QStringLiteral(" LIMIT ? OFFSET ?"), values);
     QList<QVariantList> rows;
     const int columns = int(m_query.columns.size());
@@ -41,7 +43,7 @@ void ListModel::load(const ListQuery& query, const QString& book)
     m_book = book;
     QList<QVariantList> rows;
     try {
-        rows = page(0);
+        rows = page(0, kPage);
     } catch (const DbError&) {
         m_query = before;
         m_book = beforeBook;
@@ -62,15 +64,20 @@ void ListModel::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent))
         return;
+    fetch(std::clamp<qsizetype>(m_rows.size(), kPage, kLargestPage));
+}
+
+void ListModel::fetch(qsizetype limit)
+{
     QList<QVariantList> rows;
     try {
-        rows = page(m_rows.size());
+        rows = page(m_rows.size(), limit);
     } catch (const DbError&) {
         // A page that cannot be read ends the list where it is.
         m_more = false;
         return;
     }
-    m_more = rows.size() == kPage;
+    m_more = limit > 0 && rows.size() == limit;
     if (rows.isEmpty())
         return;
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
@@ -80,8 +87,9 @@ void ListModel::fetchMore(const QModelIndex& parent)
 
 void ListModel::fetchAll()
 {
-    while (canFetchMore({}))
-        fetchMore({});
+    // The rest in one read: every page skips the rows before it.
+    if (canFetchMore({}))
+        fetch(-1);
 }
 
 QVariant ListModel::value(int row, int column) const

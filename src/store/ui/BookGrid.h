@@ -20,6 +20,9 @@ class ListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kPage = 500;
+    // Each further page is as long as the rows already read (up to this), so
+    // scrolling to the end of a long list takes a few reads, not hundreds.
+    static constexpr int kLargestPage = 50000;
 
     explicit ListModel(QObject* parent = nullptr);
 
@@ -42,7 +45,8 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
-    QList<QVariantList> page(qsizetype offset) const; // throws DbError
+    QList<QVariantList> page(qsizetype offset, qsizetype limit) const; // throws DbError; limit -1: all
+    void fetch(qsizetype limit);
 
     ListQuery m_query;
     QString m_book;

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QTimer>
 
 #include <memory>
@@ -103,8 +105,12 @@ bool triggerAction(QWidget* root, const char* name)
 
 void saveShot(QWidget* widget, const QString& name)
 {
-    if (qEnvironmentVariableIsSet("ZQB_SHOTS"))
-        widget->grab().save(QStringLiteral("/tmp/shots/%1.png").arg(name));
+    if (!qEnvironmentVariableIsSet("ZQB_SHOTS"))
+        return;
+    // Layouts settle in posted events: a label whose text grew is shown whole.
+    QCoreApplication::sendPostedEvents();
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    widget->grab().save(QStringLiteral("/tmp/shots/%1.png").arg(name));
 }
 
 void checkLabelsNameFields(QWidget* dialog, const QStringList& labels)

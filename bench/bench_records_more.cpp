@@ -221,7 +221,7 @@ PickSetup& pickSetup()
                     fresh->keys.push_back(whole.left(n));
         }
         for (const QString& key : fresh->keys)
-            fresh->rawKeys.push_back(key.toStdString());
+            fresh->rawKeys.push_back(key.toUpper().toStdString()); // as the typed text is passed
         fresh->raw = RawDb(fresh->file, SQLITE_OPEN_READONLY);
         s = std::move(fresh);
     }
@@ -247,8 +247,8 @@ void pickRaw(benchmark::State& st)
 {
     PickSetup& x = pickSetup();
     Stmt select(x.raw,
-        "SELECT OName FROM OutD WHERE BName = ? AND theState = '启用' AND (instr(upper(OName), upper(?)) > 0 OR "
-        "instr(upper(thePY), upper(?)) > 0) LIMIT 2");
+        "SELECT OName FROM OutD WHERE BName = ? AND theState = '启用' AND (instr(upper(OName), ?) > 0 OR "
+        "instr(upper(thePY), ?) > 0) LIMIT 2");
     std::size_t i = 0;
     for (auto _ : st) {
         const std::string& key = x.rawKeys[i++ % x.rawKeys.size()];

@@ -194,10 +194,16 @@ QString TfrmDM::mySelectCom(const QString& text, const QString& nameColumn, cons
     const bool family = t == QLatin1String("SFamily");
     // instr() rather than LIKE: a typed % or _ is text, not a wildcard.
     const QString sql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE BName = ? %3 AND (instr(upper(%1), upper(?)) > 0 OR "
-                       "instr(upper(thePY), upper(?)) > 0) LIMIT 2")
+        QStringLiteral("SELECT %1 FROM %2 WHERE BName = ? %3 AND (instr(upper(%1), ?) > 0 OR "
+                       "instr(upper(thePY), ?) > 0) LIMIT 2")
             .arg(c, t, family ? QString() : QStringLiteral("AND theState = '启用'"));
-    QSqlQuery query = Database::exec(sql, {book(), text, text});
+    // The typed text is upper-cased once, as the engine's upper() does it
+    // (ASCII letters only), rather than once per row.
+    QString typed = text;
+    for (QChar& ch : typed)
+        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+            ch = QChar(ch.unicode() - 'a' + 'A');
+    QSqlQuery query = Database::exec(sql, {book(), typed, typed});
     QStringList found;
     while (query.next())
         found << query.value(0).toString();

@@ -290,6 +290,26 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values)
     return QVariant();
 }
 
+QList<QVariantList> Database::table(const QString& sql, const QVariantList& values)
+{
+    sqlite3* db = handleOf(connection());
+    sqlite3_stmt* statement = prepared(db, sql, values);
+    const StatementReset reset { statement };
+    const int columns = sqlite3_column_count(statement);
+    QList<QVariantList> result;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << columnValue(statement, i);
+        result << row;
+    }
+    if (rc != SQLITE_DONE)
+        throw engineError(db, rc);
+    return result;
+}
+
 QList<QStringList> Database::rows(const QString& sql, const QVariantList& values)
 {
     QSqlQuery query = exec(sql, values);

@@ -34,6 +34,10 @@ public:
     static QVariant scalar(const QString& sql, const QVariantList& values = {});
     // Every row, each value converted to text.
     static QList<QStringList> rows(const QString& sql, const QVariantList& values = {});
+    // Every row with its values as the engine gives them (NULL as a null
+    // text); kept prepared like run() and reset after the last row, so no
+    // read stays open.
+    static QList<QVariantList> table(const QString& sql, const QVariantList& values = {});
 
     // Name ordering the way a Chinese reader expects; usable as
     // "ORDER BY x COLLATE PINYIN" on this connection.

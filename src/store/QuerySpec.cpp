@@ -48,13 +48,14 @@ QueryTotals queryTotals(const QuerySpec& spec, const QList<Condition>& condition
     for (const Column& sum : spec.sums)
         sums.columns << Column { sum.caption,
                                  QStringLiteral("SUM(CAST(ROUND(%1 * 100) AS INTEGER))").arg(sum.expression) };
-    QSqlQuery result = Database::exec(sums.selectSql(), sums.values(book));
+    const QList<QVariantList> result = Database::table(sums.selectSql(), sums.values(book));
     QueryTotals totals;
-    if (!result.next())
+    if (result.isEmpty())
         return totals;
-    totals.count = result.value(0).toLongLong();
+    const QVariantList& row = result.first();
+    totals.count = row.value(0).toLongLong();
     for (int i = 0; i < spec.sums.size(); ++i) {
-        const QVariant value = result.value(i + 1);
+        const QVariant value = row.value(i + 1);
         if (!value.isNull())
             totals.cents << value.toLongLong();
         else if (spec.emptySumIsZero)

@@ -22,16 +22,8 @@ QList<QVariantList> ListModel::page(qsizetype offset, qsizetype limit) const
 {
     QVariantList values = m_query.values(m_book);
     values << qlonglong(limit) << qlonglong(offset);
-    QSqlQuery result = Database::exec(m_query.selectSql() + QStringLiteral(" LIMIT ? OFFSET ?"), values);
-    QList<QVariantList> rows;
-    const int columns = int(m_query.columns.size());
-    while (result.next()) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row << result.value(i);
-        rows << row;
-    }
+    // Prepared once per list text: a window runs the same list again and again.
+    const QList<QVariantList> rows = Database::table(m_query.selectSql() + QStringLiteral(" LIMIT ? OFFSET ?"), values);
     return rows;
 }
 

@@ -96,71 +96,45 @@ QList<SortChoice> sortsOf(std::initializer_list<std::pair<const char*, const cha
     return out;
 }
 
-QuerySpec makeIncome()
+// Income and expenses mirror each other: only the table, its columns and
+// the words differ.
+QuerySpec makeIncomeOrExpense(bool income)
 {
+    const QString word = income ? QStringLiteral("收入") : QStringLiteral("支出");
+    const QString date = income ? QStringLiteral("IDate") : QStringLiteral("ODate");
+    const QString name = income ? QStringLiteral("IName") : QStringLiteral("OName");
+    const QString amount = income ? QStringLiteral("IMoney") : QStringLiteral("OMoney");
+    const QString table = income ? QStringLiteral("InTable") : QStringLiteral("OutTable");
+    const QString category = word + QStringLiteral("类别");
     QuerySpec s;
-    s.objectName = QStringLiteral("TfrmP_In");
-    s.caption = QStringLiteral("收入查询");
-    s.base.from = QStringLiteral("InTable");
+    s.objectName = income ? QStringLiteral("TfrmP_In") : QStringLiteral("TfrmP_Out");
+    s.caption = word + QStringLiteral("查询");
+    s.base.from = table;
     s.base.columns = { hidden(QStringLiteral("账薄名称"), QStringLiteral("BName")),
-                       shown(QStringLiteral("日期"), QStringLiteral("IDate"), Column::Date),
-                       shown(QStringLiteral("收入类别"), QStringLiteral("IName")),
-                       shown(QStringLiteral("金额"), QStringLiteral("IMoney"), Column::Amount),
+                       shown(QStringLiteral("日期"), date, Column::Date),
+                       shown(category, name),
+                       shown(QStringLiteral("金额"), amount, Column::Amount),
                        shown(QStringLiteral("账户名称"), QStringLiteral("AName")),
                        shown(QStringLiteral("家庭成员"), QStringLiteral("FName")),
                        shown(QStringLiteral("备注"), QStringLiteral("Remark"), Column::Text, 405) };
-    s.sums = { Column { QStringLiteral("合计金额"), QStringLiteral("IMoney") } };
-    s.filters = { dates(QStringLiteral("收入日期"), QStringLiteral("IDate")),
-                  pick(QStringLiteral("收入类别"), QStringLiteral("IName"), PickKind::InType, "Type"),
+    s.sums = { Column { QStringLiteral("合计金额"), amount } };
+    s.filters = { dates(word + QStringLiteral("日期"), date),
+                  pick(category, name, income ? PickKind::InType : PickKind::OutType, "Type"),
                   pick(QStringLiteral("账户名称"), QStringLiteral("AName"), PickKind::Account, "Account"),
                   pick(QStringLiteral("家庭成员"), QStringLiteral("FName"), PickKind::Family, "Family"),
                   remark(QStringLiteral("Remark")) };
-    s.sorts = sortsOf({ { "日期", "IDate" }, { "收入类别", "IName" }, { "金额", "IMoney" }, { "账户名称", "AName" },
-                        { "家庭成员", "FName" } });
-    s.excel.word = QStringLiteral("-收入表");
-    s.excel.columns = { text(QStringLiteral("日期"), 10), text(QStringLiteral("收入类别"), 12),
-                        money(QStringLiteral("金额"), 10), text(QStringLiteral("账户名称"), 12),
-                        text(QStringLiteral("家庭成员"), 12), text(QStringLiteral("备注"), 56) };
+    s.sorts = { { QStringLiteral("日期"), date, Column::Date }, { category, name, Column::Name },
+                { QStringLiteral("金额"), amount, Column::Amount },
+                { QStringLiteral("账户名称"), QStringLiteral("AName"), Column::Name },
+                { QStringLiteral("家庭成员"), QStringLiteral("FName"), Column::Name } };
+    s.excel.word = QStringLiteral("-") + word + QStringLiteral("表");
+    s.excel.columns = { text(QStringLiteral("日期"), 10), text(category, 12), money(QStringLiteral("金额"), 10),
+                        text(QStringLiteral("账户名称"), 12), text(QStringLiteral("家庭成员"), 12),
+                        text(QStringLiteral("备注"), 56) };
     s.excel.summed = { 4 };
-    s.print = printed(QStringLiteral("InTable"), QStringLiteral("收入报表"),
-                      { number(), field(QStringLiteral("收入日期"), QStringLiteral("IDate")),
-                        field(QStringLiteral("收入类别"), QStringLiteral("IName")),
-                        summed(QStringLiteral("收入金额"), QStringLiteral("IMoney")),
-                        field(QStringLiteral("账户名称"), QStringLiteral("AName")),
-                        field(QStringLiteral("家庭成员"), QStringLiteral("FName")), printedRemark() });
-    return s;
-}
-
-QuerySpec makeExpense()
-{
-    QuerySpec s;
-    s.objectName = QStringLiteral("TfrmP_Out");
-    s.caption = QStringLiteral("支出查询");
-    s.base.from = QStringLiteral("OutTable");
-    s.base.columns = { hidden(QStringLiteral("账薄名称"), QStringLiteral("BName")),
-                       shown(QStringLiteral("日期"), QStringLiteral("ODate"), Column::Date),
-                       shown(QStringLiteral("支出类别"), QStringLiteral("OName")),
-                       shown(QStringLiteral("金额"), QStringLiteral("OMoney"), Column::Amount),
-                       shown(QStringLiteral("账户名称"), QStringLiteral("AName")),
-                       shown(QStringLiteral("家庭成员"), QStringLiteral("FName")),
-                       shown(QStringLiteral("备注"), QStringLiteral("Remark"), Column::Text, 405) };
-    s.sums = { Column { QStringLiteral("合计金额"), QStringLiteral("OMoney") } };
-    s.filters = { dates(QStringLiteral("支出日期"), QStringLiteral("ODate")),
-                  pick(QStringLiteral("支出类别"), QStringLiteral("OName"), PickKind::OutType, "Type"),
-                  pick(QStringLiteral("账户名称"), QStringLiteral("AName"), PickKind::Account, "Account"),
-                  pick(QStringLiteral("家庭成员"), QStringLiteral("FName"), PickKind::Family, "Family"),
-                  remark(QStringLiteral("Remark")) };
-    s.sorts = sortsOf({ { "日期", "ODate" }, { "支出类别", "OName" }, { "金额", "OMoney" }, { "账户名称", "AName" },
-                        { "家庭成员", "FName" } });
-    s.excel.word = QStringLiteral("-支出表");
-    s.excel.columns = { text(QStringLiteral("日期"), 10), text(QStringLiteral("支出类别"), 12),
-                        money(QStringLiteral("金额"), 10), text(QStringLiteral("账户名称"), 12),
-                        text(QStringLiteral("家庭成员"), 12), text(QStringLiteral("备注"), 56) };
-    s.excel.summed = { 4 };
-    s.print = printed(QStringLiteral("OutTable"), QStringLiteral("支出报表"),
-                      { number(), field(QStringLiteral("支出日期"), QStringLiteral("ODate")),
-                        field(QStringLiteral("支出类别"), QStringLiteral("OName")),
-                        summed(QStringLiteral("支出金额"), QStringLiteral("OMoney")),
+    s.print = printed(table, word + QStringLiteral("报表"),
+                      { number(), field(word + QStringLiteral("日期"), date), field(category, name),
+                        summed(word + QStringLiteral("金额"), amount),
                         field(QStringLiteral("账户名称"), QStringLiteral("AName")),
                         field(QStringLiteral("家庭成员"), QStringLiteral("FName")), printedRemark() });
     return s;
@@ -394,13 +368,13 @@ QuerySpec makeAccounts()
 
 const QuerySpec& incomeQuery()
 {
-    static const QuerySpec spec = makeIncome();
+    static const QuerySpec spec = makeIncomeOrExpense(true);
     return spec;
 }
 
 const QuerySpec& expenseQuery()
 {
-    static const QuerySpec spec = makeExpense();
+    static const QuerySpec spec = makeIncomeOrExpense(false);
     return spec;
 }
 

@@ -234,37 +234,17 @@ void bookImport(const ImportKind& kind, std::vector<RecordValues>& rows, TfrmDM&
 {
     const RecordKind booking = bookingKind(kind);
     const int total = int(rows.size());
-    // A sheet names the same few names over and over: each is made known
-    // once, in the kind's order, when it first appears.
-    QSet<QString> known[4];
+    // A sheet names the same few names over and over: each combination is
+    // made known once, in the import's order, when it first appears.
+    RecordKind naming = booking;
+    naming.creates = kind.creates;
+    QSet<QString> known;
     const auto makeKnown = [&](const RecordValues& row) {
-        for (Create create : kind.creates) {
-            const auto first = [&](int list, const QString& name) {
-                if (known[list].contains(name))
-                    return false;
-                known[list].insert(name);
-                return true;
-            };
-            switch (create) {
-            case Create::Category:
-                if (first(0, row.category))
-                    dm.mySaveNew(QString::fromLatin1(booking.categoryTable),
-                                 QString::fromLatin1(booking.categoryNameColumn), row.category);
-                break;
-            case Create::Member:
-                if (first(1, row.member))
-                    dm.NewFamily(row.member);
-                break;
-            case Create::Account:
-                if (first(2, row.account))
-                    dm.NewAccount(row.account, row.member);
-                break;
-            case Create::ToAccount:
-                if (first(2, row.toAccount))
-                    dm.NewAccount(row.toAccount, row.member);
-                break;
-            }
-        }
+        const QString key = QStringList { row.category, row.account, row.toAccount, row.member }.join(QChar(0x1F));
+        if (known.contains(key))
+            return;
+        known.insert(key);
+        createNames(naming, row, dm);
     };
     Transaction transaction;
     for (int i = 0; i < total; ++i) {

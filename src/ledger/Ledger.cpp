@@ -197,26 +197,6 @@ Checked checkRecord(const RecordKind& kind, const RecordValues& row, bool edit, 
     return std::nullopt;
 }
 
-void createNames(const RecordKind& kind, const RecordValues& row, TfrmDM& dm)
-{
-    for (Create create : kind.creates) {
-        switch (create) {
-        case Create::Category:
-            dm.mySaveNew(
-                QString::fromLatin1(kind.categoryTable), QString::fromLatin1(kind.categoryNameColumn), row.category);
-            break;
-        case Create::Member:
-            dm.NewFamily(row.member);
-            break;
-        case Create::Account:
-            dm.NewAccount(row.account, row.member);
-            break;
-        case Create::ToAccount:
-            dm.NewAccount(row.toAccount, row.member);
-            break;
-        }
-    }
-}
 
 // Every leg of the stored record reversed with its line of the event;
 // for a debt, credit or investment the changes booked to another account
@@ -271,6 +251,27 @@ QString today(TfrmDM& dm)
 }
 
 } // namespace
+
+void createNames(const RecordKind& kind, const RecordValues& row, TfrmDM& dm)
+{
+    for (Create create : kind.creates) {
+        switch (create) {
+        case Create::Category:
+            dm.mySaveNew(
+                QString::fromLatin1(kind.categoryTable), QString::fromLatin1(kind.categoryNameColumn), row.category);
+            break;
+        case Create::Member:
+            dm.NewFamily(row.member);
+            break;
+        case Create::Account:
+            dm.NewAccount(row.account, row.member);
+            break;
+        case Create::ToAccount:
+            dm.NewAccount(row.toAccount, row.member);
+            break;
+        }
+    }
+}
 
 std::optional<RecordValues> loadRecord(const RecordKind& kind, qint64 id)
 {

@@ -22,6 +22,11 @@ std::optional<RecordValues> loadRecord(const RecordKind& kind, qint64 id);
 // ("新增"; plans and import pass their own).
 Checked saveNew(const RecordKind& kind, RecordValues& row, TfrmDM& dm, const QString& event = QStringLiteral("新增"));
 
+// The names of the row added to their lists where missing, in the kind's
+// order (an account is added owned by the row's member). Part of saveNew and
+// saveEdit; an import calls it once per new combination of names.
+void createNames(const RecordKind& kind, const RecordValues& row, TfrmDM& dm);
+
 // "保存" of an edited record: per old leg of the snapshot its reversal and
 // "恢复" line, then the new legs, the row stored under the snapshot's ID, and
 // the "修改" lines. No use count.

@@ -12,11 +12,10 @@ constexpr qsizetype kSummaryBytes = 240;
 
 // Bytes of one character in GBK: one for ASCII, two for the rest (four for
 // the few that only GB18030 has).
-qsizetype gbkBytes(QStringView character)
+qsizetype gbkBytes(QStringView character, QStringEncoder& gbk)
 {
     if (character.size() == 1 && character.front().unicode() < 0x80)
         return 1;
-    QStringEncoder gbk("GB18030");
     if (!gbk.isValid())
         return character.size() == 1 ? 2 : 4;
     const QByteArray bytes = gbk.encode(character);
@@ -35,10 +34,11 @@ QString noteSummary(const QString& text)
             squeezed += c;
     QString summary;
     qsizetype bytes = 0;
+    QStringEncoder gbk("GB18030", QStringConverter::Flag::Stateless);
     for (qsizetype i = 0; i < squeezed.size();) {
         const qsizetype width = squeezed.at(i).isHighSurrogate() && i + 1 < squeezed.size() ? 2 : 1;
         const QStringView character = QStringView(squeezed).mid(i, width);
-        bytes += gbkBytes(character);
+        bytes += gbkBytes(character, gbk);
         if (bytes > kSummaryBytes)
             break;
         summary += character;

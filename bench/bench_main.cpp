@@ -21,7 +21,6 @@
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
-#include <QCollator>
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
@@ -86,23 +85,12 @@ const std::string kMonthEnd = "2026-12~";
 constexpr int kNameCount = 10000;
 constexpr int kExportRows = 100000;
 
-int pinyinCompare(void* arg, int n1, const void* s1, int n2, const void* s2)
-{
-    auto* collator = static_cast<QCollator*>(arg);
-    return collator->compare(QString::fromUtf8(static_cast<const char*>(s1), n1),
-                             QString::fromUtf8(static_cast<const char*>(s2), n2));
-}
-
 // The program's settings and its name collation, on a raw connection.
 RawDb openRaw(const std::string& file)
 {
     RawDb db(file);
     db.exec("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL");
-    auto* collator = new QCollator(QLocale(QLocale::Chinese, QLocale::China));
-    collator->setNumericMode(true);
-    sqlite3_create_collation_v2(
-        db.handle(), Database::kCollation, SQLITE_UTF8, collator, pinyinCompare,
-        [](void* arg) { delete static_cast<QCollator*>(arg); });
+    registerPinyinOrder(db.handle());
     return db;
 }
 
@@ -715,7 +703,7 @@ void registerBenchmarks()
         const bool byName = code[0] == '2';
         addPair({std::string("pick_list_") + code,
                  byName ? "pick list OutType, code 2 (name, PINYIN)" : "pick list OutType, code 3 (count desc)",
-                 byName ? "raw registers the same QCollator collation on its connection" : ""},
+                 byName ? "raw registers the program's own collation on its connection" : ""},
                 [code](benchmark::State& st) {
                     useFile(g->workFile);
                     g->state.thePX = QString::fromLatin1(code);

@@ -9,6 +9,10 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace zqb {
 namespace {
 
@@ -28,30 +32,78 @@ void finalizeStatements()
     g_statements.clear();
 }
 
+// The collator with the sort keys of the names it has met. A sort calls the
+// collation for every pair it compares, mostly on the same few dozen names;
+// a key is made once per name and the pair compares as bytes. Past the
+// limit (a sort on remarks meets a new text on every row) new texts are
+// compared directly, so memory stays bounded.
+QCollator pinyinCollator()
+{
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setNumericMode(true);
+    return collator;
+}
+
+struct PinyinOrder {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
+    };
+    static constexpr size_t kMaxKeys = 50000;
+
+    QCollator collator = pinyinCollator();
+    std::unordered_map<std::string, QCollatorSortKey, Hash, std::equal_to<>> keys;
+
+    const QCollatorSortKey* key(std::string_view text)
+    {
+        if (const auto found = keys.find(text); found != keys.end())
+            return &found->second;
+        if (keys.size() >= kMaxKeys)
+            return nullptr;
+        const QString unicode = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        return &keys.emplace(std::string(text), collator.sortKey(unicode)).first->second;
+    }
+
+    int compare(std::string_view a, std::string_view b)
+    {
+        if (a == b)
+            return 0;
+        const QCollatorSortKey* first = key(a);
+        const QCollatorSortKey* second = first ? key(b) : nullptr;
+        if (first && second)
+            return first->compare(*second);
+        return collator.compare(QString::fromUtf8(a.data(), qsizetype(a.size())),
+                                QString::fromUtf8(b.data(), qsizetype(b.size())));
+    }
+};
+
 int pinyinCompare(void* arg, int n1, const void* s1, int n2, const void* s2)
 {
-    auto* collator = static_cast<QCollator*>(arg);
-    const QString a = QString::fromUtf8(static_cast<const char*>(s1), n1);
-    const QString b = QString::fromUtf8(static_cast<const char*>(s2), n2);
-    return collator->compare(a, b);
+    return static_cast<PinyinOrder*>(arg)->compare(std::string_view(static_cast<const char*>(s1), size_t(n1)),
+                                                   std::string_view(static_cast<const char*>(s2), size_t(n2)));
 }
 
-void destroyCollator(void* arg) { delete static_cast<QCollator*>(arg); }
+void destroyOrder(void* arg) { delete static_cast<PinyinOrder*>(arg); }
 
-void registerCollation(QSqlDatabase& db)
+} // namespace
+
+int comparePinyin(const QString& a, const QString& b)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("数据库驱动不是 SQLite"));
-    auto* sqlite = *static_cast<sqlite3* const*>(handle.data());
-    auto* collator = new QCollator(QLocale(QLocale::Chinese, QLocale::China));
-    collator->setNumericMode(true);
-    if (sqlite3_create_collation_v2(sqlite, Database::kCollation, SQLITE_UTF8, collator, pinyinCompare,
-                                    destroyCollator) != SQLITE_OK) {
-        delete collator;
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite)), SQLITE_ERROR);
+    static const QCollator collator = pinyinCollator();
+    return collator.compare(a, b);
+}
+
+void registerPinyinOrder(sqlite3* db)
+{
+    auto* order = new PinyinOrder;
+    if (sqlite3_create_collation_v2(db, Database::kCollation, SQLITE_UTF8, order, pinyinCompare, destroyOrder)
+        != SQLITE_OK) {
+        delete order;
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), SQLITE_ERROR);
     }
 }
+
+namespace {
 
 sqlite3* handleOf(const QSqlDatabase& db)
 {
@@ -195,7 +247,7 @@ void Database::open(const QString& file)
         QSqlDatabase::removeDatabase(kConnection);
         throw error;
     }
-    registerCollation(db);
+    registerPinyinOrder(handleOf(db));
     // The engine enforces no links between tables; the windows check them.
     exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     // A rollback journal keeps the whole book in the one file db.zqk between

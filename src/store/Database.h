@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+struct sqlite3;
+
 namespace zqb {
 
 // The one shared connection of the program, on Data/db.zqk.
@@ -43,6 +45,12 @@ public:
     // "ORDER BY x COLLATE PINYIN" on this connection.
     static constexpr const char* kCollation = "PINYIN";
 };
+
+// Defines that ordering on a connection; the program's connection has it,
+// and so can a bare one that must order names the same way. Throws DbError.
+void registerPinyinOrder(sqlite3* db);
+// The same ordering on two texts: < 0, 0 or > 0.
+int comparePinyin(const QString& a, const QString& b);
 
 // One user action is one transaction: begins on construction, rolls back on
 // destruction unless commit() was called. Nested guards join the outer one,

@@ -17,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCollator>
 #include <QLocale>
 
 #include <algorithm>
@@ -43,15 +42,6 @@ fs::path folder()
     return dir && *dir ? fs::path(dir) : fs::path("/tmp/zqb-bench");
 }
 
-// The program's name order on the raw connection too, so both sides run the
-// very same statements.
-int pinyinCompare(void* arg, int n1, const void* s1, int n2, const void* s2)
-{
-    auto* collator = static_cast<QCollator*>(arg);
-    return collator->compare(QString::fromUtf8(static_cast<const char*>(s1), n1),
-                             QString::fromUtf8(static_cast<const char*>(s2), n2));
-}
-
 // Every index of the schema, as "CREATE INDEX IF NOT EXISTS ...".
 std::vector<std::string> schemaIndexes()
 {
@@ -69,7 +59,6 @@ std::vector<std::string> schemaIndexes()
 struct Setup {
     std::string file;
     RawDb raw;
-    QCollator collator { QLocale(QLocale::Chinese, QLocale::China) };
 };
 
 Setup& setup()
@@ -81,19 +70,29 @@ Setup& setup()
         if (!fs::exists(large))
             throw std::runtime_error("no " + large.string() + ": run through zqb_bench's main");
         const fs::path copy = folder() / "queries.zqk";
-        if (!fs::exists(copy) || fs::last_write_time(copy) < fs::last_write_time(large)) {
+        const bool fresh_copy = !fs::exists(copy) || fs::last_write_time(copy) < fs::last_write_time(large);
+        if (fresh_copy)
             fs::copy_file(large, copy, fs::copy_options::overwrite_existing);
-            // The cached book may predate an index of the schema.
+        {
+            // The cached book (or an older copy) may predate an index of the
+            // schema; the planner needs the statistics of any index added.
             RawDb db(copy.string());
+            const auto indexCount = [&db] {
+                Stmt count(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'");
+                count.step();
+                return count.columnInt(0);
+            };
+            const int before = indexCount();
             for (const std::string& sql : schemaIndexes())
                 db.exec(sql.c_str());
-            db.exec("ANALYZE");
+            if (fresh_copy || indexCount() != before)
+                db.exec("ANALYZE");
         }
         fresh->file = copy.string();
         fresh->raw = RawDb(fresh->file, SQLITE_OPEN_READONLY);
-        fresh->collator.setNumericMode(true);
-        sqlite3_create_collation_v2(fresh->raw.handle(), Database::kCollation, SQLITE_UTF8, &fresh->collator,
-                                    pinyinCompare, nullptr);
+        // The program's name order on the raw connection too, so both sides
+        // run the very same statements.
+        registerPinyinOrder(fresh->raw.handle());
         s = std::move(fresh);
     }
     const QString name = QString::fromStdString(s->file);
@@ -193,6 +192,7 @@ std::vector<Case> cases()
     out.push_back({ "TfrmP_Out/all", expense, false, QStringLiteral("日期") });
     out.push_back({ "TfrmP_Out/all_amount_desc", expense, false, QStringLiteral("金额"), true });
     out.push_back({ "TfrmP_Out/all_category", expense, false, QStringLiteral("支出类别") });
+    out.push_back({ "TfrmP_Out/all_member_desc", expense, false, QStringLiteral("家庭成员"), true });
     return out;
 }
 

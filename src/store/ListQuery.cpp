@@ -42,15 +42,28 @@ ListQuery ListQuery::sortedBy(int column, bool ascending) const
     if (column < 0 || column >= columns.size())
         return sorted;
     const Column& c = columns.at(column);
+    const bool hasId = columnOf(QStringLiteral("ID")) >= 0 || from.indexOf(QLatin1Char(' ')) < 0;
+    if (c.kind == Column::Name && hasId) {
+        sorted.orderByName(c.expression, ascending);
+        return sorted;
+    }
+    sorted.nameOrder.clear();
     QString key = c.expression;
     if (c.kind == Column::Name || c.kind == Column::Text)
         key += QStringLiteral(" COLLATE PINYIN");
     else if (c.kind == Column::Amount || c.kind == Column::Count)
         key = QStringLiteral("CAST(%1 AS REAL)").arg(c.expression);
     const QString direction = ascending ? QString() : QStringLiteral(" DESC");
-    const bool hasId = columnOf(QStringLiteral("ID")) >= 0 || from.indexOf(QLatin1Char(' ')) < 0;
     sorted.order = key + direction + (hasId ? QStringLiteral(", ID") + direction : QString());
     return sorted;
+}
+
+void ListQuery::orderByName(const QString& expression, bool ascending, const QString& id)
+{
+    const QString direction = ascending ? QString() : QStringLiteral(" DESC");
+    order = expression + QStringLiteral(" COLLATE PINYIN") + direction + QStringLiteral(", ") + id + direction;
+    nameOrder = expression;
+    nameDescending = !ascending;
 }
 
 ListQuery ListQuery::filtered(const QList<Condition>& conditions) const

@@ -36,6 +36,10 @@ struct ListQuery {
     QString where;                            // extra condition, a program constant with "?" values
     QVariantList whereValues;
     QString order;                            // "ORDER BY" text without the words; empty: none
+    // Set when the order is one name column in pinyin order, then the row
+    // ID: that column, so a page is read from the few names it covers.
+    QString nameOrder;
+    bool nameDescending = false;
 
     QString selectSql() const;
     QVariantList values(const QString& book) const;
@@ -43,6 +47,9 @@ struct ListQuery {
     // The same list in the order of one column; the row ID breaks ties so the
     // order is the same at every run.
     ListQuery sortedBy(int column, bool ascending) const;
+    // The order "expression COLLATE PINYIN, id" (each DESC when not
+    // ascending) with nameOrder set.
+    void orderByName(const QString& expression, bool ascending, const QString& id = QStringLiteral("ID"));
     // The same list with the conditions ANDed to its own.
     ListQuery filtered(const QList<Condition>& conditions) const;
 };

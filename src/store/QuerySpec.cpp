@@ -35,7 +35,11 @@ ListQuery queryList(const QuerySpec& spec, const QList<Condition>& conditions, c
                     bool descending)
 {
     ListQuery list = spec.base.filtered(conditions);
-    list.order = queryOrder(spec, sortCaption, descending);
+    const int index = spec.sorts.isEmpty() ? -1 : spec.sortIndex(sortCaption);
+    if (index >= 0 && spec.sorts.at(index).kind == Column::Name)
+        list.orderByName(spec.sorts.at(index).expression, !descending, spec.idExpression);
+    else
+        list.order = queryOrder(spec, sortCaption, descending);
     return list;
 }
 

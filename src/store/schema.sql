@@ -369,6 +369,12 @@ CREATE INDEX ixUListMoney   ON UList (BName, theDate, AName, FName, theIn, theOu
 -- The expense query sorted by amount over the whole book: its first page
 -- from the index instead of sorting every expense.
 CREATE INDEX ixOutTableMoney ON OutTable (BName, OMoney);
+-- The income and expense queries sorted by category or member: the names
+-- and their counts, then each page's rows, read from these.
+CREATE INDEX ixInTableName   ON InTable (BName, IName);
+CREATE INDEX ixOutTableName  ON OutTable (BName, OName);
+CREATE INDEX ixInTableMember  ON InTable (BName, FName);
+CREATE INDEX ixOutTableMember ON OutTable (BName, FName);
 
 INSERT INTO SBase (ID, theBT, theB) VALUES (1, '电脑版', '否');
 INSERT INTO SAType (theName) VALUES ('现金');

@@ -4,6 +4,7 @@
 
 #include "store/Database.h"
 #include "store/Formats.h"
+#include "store/ListPage.h"
 #include "store/TfrmDM.h"
 #include "store/ui/RunAction.h"
 
@@ -18,13 +19,9 @@ namespace zqb {
 
 ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) { }
 
-QList<QVariantList> ListModel::page(qsizetype offset, qsizetype limit) const
+QList<QVariantList> ListModel::page(qsizetype offset, qsizetype limit)
 {
-    QVariantList values = m_query.values(m_book);
-    values << qlonglong(limit) << qlonglong(offset);
-    // Prepared once per list text: a window runs the same list again and again.
-    const QList<QVariantList> rows = Database::table(m_query.selectSql() + QStringLiteral(" LIMIT ? OFFSET ?"), values);
-    return rows;
+    return readListPage(m_query, m_book, offset, limit, m_names);
 }
 
 void ListModel::load(const ListQuery& query, const QString& book)
@@ -33,6 +30,7 @@ void ListModel::load(const ListQuery& query, const QString& book)
     const QString beforeBook = m_book;
     m_query = query;
     m_book = book;
+    m_names.reset();
     QList<QVariantList> rows;
     try {
         rows = page(0, kPage);

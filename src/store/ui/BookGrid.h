@@ -4,6 +4,7 @@
 // the current row across a reload, and sorts on a title click (first click
 // ascending with the title red and bold, the next descending in blue, the
 // other titles normal) until the next reload.
+#include "store/ListPage.h"
 #include "store/ListQuery.h"
 #include "store/ui/WindowContext.h"
 
@@ -45,11 +46,12 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
-    QList<QVariantList> page(qsizetype offset, qsizetype limit) const; // throws DbError; limit -1: all
+    QList<QVariantList> page(qsizetype offset, qsizetype limit); // throws DbError; limit -1: all
     void fetch(qsizetype limit);
 
     ListQuery m_query;
     QString m_book;
+    std::optional<NameCounts> m_names; // of this listing, for its later pages
     QList<QVariantList> m_rows;
     bool m_more = false;
     int m_sortColumn = -1;

@@ -1,0 +1,171 @@
+#include "store/ListPage.h"
+
+#include "store/Database.h"
+#include "store/TfrmDM.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace zqb {
+namespace {
+
+// Past this many names an IN list stops paying for itself.
+constexpr qsizetype kMaxNames = 2000;
+
+bool nameOrdered(const ListQuery& query)
+{
+    return !query.nameOrder.isEmpty()
+        && query.order.startsWith(query.nameOrder + QStringLiteral(" COLLATE ") + QLatin1String(Database::kCollation));
+}
+
+QString descending(const ListQuery& query) { return query.nameDescending ? QStringLiteral(" DESC") : QString(); }
+
+// Whether the name column is NOT NULL and an index of the table starts with
+// (book column, name column): then the next name after another is one seek
+// and no row is left out of the names.
+bool indexedByName(const ListQuery& query)
+{
+    if (query.from.contains(QLatin1Char(' ')))
+        return false;
+    static QHash<QString, bool> known;
+    const QString key = Database::fileName() + QLatin1Char('|') + query.from + QLatin1Char('|') + query.bookColumn
+        + QLatin1Char('|') + query.nameOrder;
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    const QString table = checkedName(query.from);
+    bool notNull = false;
+    for (const QStringList& column : Database::rows(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+        if (column.value(1) == query.nameOrder)
+            notNull = column.value(3) == QLatin1String("1");
+    bool indexed = false;
+    for (const QStringList& index : Database::rows(QStringLiteral("PRAGMA index_list(%1)").arg(table))) {
+        QList<QStringList> columns
+            = Database::rows(QStringLiteral("PRAGMA index_info(%1)").arg(checkedName(index.value(1))));
+        std::sort(columns.begin(), columns.end(),
+                  [](const QStringList& a, const QStringList& b) { return a.value(0).toInt() < b.value(0).toInt(); });
+        if (columns.size() >= 2 && columns.at(0).value(2) == query.bookColumn
+            && columns.at(1).value(2) == query.nameOrder) {
+            indexed = true;
+            break;
+        }
+    }
+    known.insert(key, notNull && indexed);
+    return notNull && indexed;
+}
+
+// Every name of the book's rows, one index seek each, in pinyin order; the
+// counts come later, name by name.
+NameCounts seekNames(const ListQuery& query, const QString& book)
+{
+    const QString table = checkedName(query.from);
+    const QString name = checkedName(query.nameOrder);
+    const QString bookColumn = checkedName(query.bookColumn);
+    const QString first = QStringLiteral("SELECT MIN(%1) FROM %2 WHERE %3 = ?").arg(name, table, bookColumn);
+    const QString next = QStringLiteral("SELECT MIN(%1) FROM %2 WHERE %3 = ? AND %1 > ?").arg(name, table, bookColumn);
+    NameCounts out;
+    QVariant at = Database::scalar(first, { book });
+    while (!at.isNull() && at.isValid()) {
+        out.names << at.toString();
+        if (out.names.size() > kMaxNames)
+            return {};
+        at = Database::scalar(next, { book, at });
+    }
+    std::stable_sort(out.names.begin(), out.names.end(), [&query](const QString& a, const QString& b) {
+        const int order = comparePinyin(a, b);
+        return query.nameDescending ? order > 0 : order < 0;
+    });
+    out.counts.resize(out.names.size());
+    return out;
+}
+
+// The names of the listed rows with their counts, in one grouped read.
+NameCounts groupNames(const ListQuery& query, const QString& book)
+{
+    ListQuery counts = query;
+    counts.order.clear();
+    counts.columns = { Column { QStringLiteral("名称"), query.nameOrder },
+        Column { QStringLiteral("笔数"), QStringLiteral("COUNT(*)") } };
+    const QString sql = counts.selectSql() + QStringLiteral(" GROUP BY ") + query.nameOrder + QStringLiteral(" ORDER BY ")
+        + query.nameOrder + QStringLiteral(" COLLATE ") + QLatin1String(Database::kCollation) + descending(query);
+    NameCounts out;
+    for (const QVariantList& row : Database::table(sql, query.values(book))) {
+        // A NULL matches no IN list: such a list is read the plain way.
+        if (row.value(0).isNull())
+            return {};
+        out.names << row.value(0).toString();
+        out.counts << row.value(1).toLongLong();
+    }
+    return out;
+}
+
+qint64 countOf(const ListQuery& query, const QString& book, NameCounts& names, qsizetype i)
+{
+    std::optional<qint64>& count = names.counts[i];
+    if (!count) {
+        ListQuery counting = query.filtered({ equalCondition(query.nameOrder, names.names.at(i)) });
+        counting.order.clear();
+        counting.columns = { Column { QStringLiteral("笔数"), QStringLiteral("COUNT(*)") } };
+        count = Database::scalar(counting.selectSql(), counting.values(book)).toLongLong();
+    }
+    return *count;
+}
+
+QList<QVariantList> plainPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit)
+{
+    QVariantList values = query.values(book);
+    values << qlonglong(limit) << qlonglong(offset);
+    // Prepared once per list text: a window runs the same list again and again.
+    return Database::table(query.selectSql() + QStringLiteral(" LIMIT ? OFFSET ?"), values);
+}
+
+} // namespace
+
+QList<QVariantList> readListPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
+                                 std::optional<NameCounts>& names)
+{
+    if (limit < 0 || !nameOrdered(query))
+        return plainPage(query, book, offset, limit);
+    if (!names)
+        names = query.where.isEmpty() && indexedByName(query) ? seekNames(query, book) : groupNames(query, book);
+    const qsizetype n = names->names.size();
+    if (n == 0 || n > kMaxNames)
+        return plainPage(query, book, offset, limit);
+
+    // The run of names whose rows cover the page, widened over neighbours
+    // that order as equal (their rows interleave by ID).
+    qsizetype first = 0;
+    qint64 before = 0;
+    while (first < n && before + countOf(query, book, *names, first) <= offset)
+        before += countOf(query, book, *names, first++);
+    if (first == n)
+        return {};
+    qsizetype last = first;
+    qint64 through = before + countOf(query, book, *names, first);
+    while (last + 1 < n && through < offset + limit)
+        through += countOf(query, book, *names, ++last);
+    while (first > 0 && comparePinyin(names->names.at(first - 1), names->names.at(first)) == 0)
+        before -= countOf(query, book, *names, --first);
+    while (last + 1 < n && comparePinyin(names->names.at(last + 1), names->names.at(last)) == 0)
+        ++last;
+
+    QStringList marks;
+    QVariantList covered;
+    for (qsizetype i = first; i <= last; ++i) {
+        marks << QStringLiteral("?");
+        covered << names->names.at(i);
+    }
+    const Condition within { query.nameOrder + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+        covered };
+    ListQuery window = query.filtered({ within });
+    if (first == last) {
+        // One name: its rows in ID order come straight from the index.
+        const QString key = query.nameOrder + QStringLiteral(" COLLATE ") + QLatin1String(Database::kCollation)
+            + descending(query) + QStringLiteral(", ");
+        if (window.order.startsWith(key))
+            window.order = window.order.mid(key.size());
+    }
+    return plainPage(window, book, offset - before, limit);
+}
+
+} // namespace zqb

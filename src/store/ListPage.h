@@ -1,0 +1,24 @@
+#pragma once
+// Reading one page of a list. A list in the order of a name column (a
+// category, an account, a member) has few names and many rows: its names
+// are learnt once per listing, and each page then reads only the rows of the
+// names it covers instead of sorting every row of the book for the first
+// five hundred.
+#include "store/ListQuery.h"
+
+#include <optional>
+
+namespace zqb {
+
+struct NameCounts {
+    QStringList names;                    // in the list's order
+    QList<std::optional<qint64>> counts;  // rows of each name, counted when first needed
+};
+
+// Rows [offset, offset + limit) of the list (limit -1: to the end), every
+// value as the engine gives it. `names` keeps what one page learnt for the
+// pages after it; reset it when the list or the data changes. Throws DbError.
+QList<QVariantList> readListPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
+                                 std::optional<NameCounts>& names);
+
+} // namespace zqb

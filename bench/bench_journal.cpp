@@ -4,7 +4,7 @@
 // lines; and what the journal indexes cost a record save (one journal line
 // appended and rolled back without fsync, so the figure is the index work
 // and not the disk's sync time, with and without them).
-//   journal/<filter>/{ours,raw}
+//   journal/<filter>/{ours,rows,raw}   rows: the first screen, before the totals
 //   journal/recompute_account/ours
 //   journal/line_insert/{indexed,bare}/raw
 #include "LargeBook.h"
@@ -87,14 +87,17 @@ const FilterCase kCases[] = {
     { "remark_contains", [](const Setup&) { return QList<Condition> { containsCondition("Remark", "->") }; }, "" },
 };
 
-void ours(benchmark::State& st, const FilterCase& c)
+// The window shows the rows first and the totals after: "rows" is what the
+// user waits for before the first screen, "ours" the whole listing.
+void ours(benchmark::State& st, const FilterCase& c, bool withTotals)
 {
     Setup& s = setup();
     const ListQuery query = reports::journalQuery(c.conditions(s), QString::fromUtf8(c.sort));
     for (auto _ : st) {
         ListModel model;
         model.load(query, s.book);
-        benchmark::DoNotOptimize(reports::journalTotals(query, s.book));
+        if (withTotals)
+            benchmark::DoNotOptimize(reports::journalTotals(query, s.book));
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
@@ -191,10 +194,13 @@ int registerAll()
 {
     for (const FilterCase& c : kCases) {
         const std::string stem = std::string("journal/") + c.name;
-        benchmark::RegisterBenchmark((stem + "/ours").c_str(),
-                                     [&c](benchmark::State& st) { guarded(st, [&](auto& s) { ours(s, c); }); })
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+        for (const bool withTotals : { true, false })
+            benchmark::RegisterBenchmark((stem + (withTotals ? "/ours" : "/rows")).c_str(),
+                                         [&c, withTotals](benchmark::State& st) {
+                                             guarded(st, [&](auto& s) { ours(s, c, withTotals); });
+                                         })
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((stem + "/raw").c_str(),
                                      [&c](benchmark::State& st) { guarded(st, [&](auto& s) { raw(s, c); }); })
             ->UseRealTime()

@@ -141,7 +141,7 @@ private slots:
         QVERIFY(clickEnabled(journal, "ButQuery"));
         QCOMPARE(journal->grid()->rowCount(), 4);
         // In minus out over the journal is the panel's 879.50.
-        QCOMPARE(journal->totalsText(), u8("记录：4 收入合计：1,300.00 支出合计：420.50"));
+        QTRY_COMPARE(journal->totalsText(), u8("记录：4 收入合计：1,300.00 支出合计：420.50"));
         QVERIFY(f.seams.clean());
     }
 };

@@ -147,7 +147,7 @@ void TstJournal::opensEmptyThenQueriesEverything()
     // No box ticked: every line of the book in entry order.
     QVERIFY(clickEnabled(w.get(), "ButQuery"));
     QCOMPARE(f.listed(*w), (QStringList { "2", "3", "4", "5", "6" }));
-    QCOMPARE(w->totalsText(), QStringLiteral("记录：5 收入合计：6,000.00 支出合计：62.60"));
+    QTRY_COMPARE(w->totalsText(), QStringLiteral("记录：5 收入合计：6,000.00 支出合计：62.60"));
     QVERIFY(child<QAction>(w.get(), "MenuDelete")->isEnabled());
     QVERIFY(child<QPushButton>(w.get(), "ButExcel")->isEnabled());
     QCOMPARE(w->grid()->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("本次余额"));
@@ -161,7 +161,9 @@ void TstJournal::opensEmptyThenQueriesEverything()
     child<QComboBox>(w.get(), "ComSort")->setCurrentText(QStringLiteral("本次余额"));
     QVERIFY(clickEnabled(w.get(), "ButQuery"));
     QCOMPARE(f.listed(*w), (QStringList { "5", "6", "4" }));
-    QCOMPARE(w->totalsText(), QStringLiteral("记录：3 收入合计：5,000.00 支出合计：32.50"));
+    // The rows show at once; the totals follow, never the last listing's.
+    QCOMPARE(w->totalsText(), QStringLiteral("记录： 收入合计： 支出合计："));
+    QTRY_COMPARE(w->totalsText(), QStringLiteral("记录：3 收入合计：5,000.00 支出合计：32.50"));
     QApplication::processEvents();
     saveShot(w.get(), QStringLiteral("journal-listed"));
 }
@@ -255,7 +257,7 @@ void TstJournal::deleteCurrentAndAllUnderAMemberFilter()
     f.seams.answers << true;
     QVERIFY(triggerAction(w.get(), "MenuDelete"));
     QCOMPARE(f.listed(*w), (QStringList { "2", "5" }));
-    QCOMPARE(w->totalsText(), QStringLiteral("记录：2 收入合计：1,000.00 支出合计：20.00"));
+    QTRY_COMPARE(w->totalsText(), QStringLiteral("记录：2 收入合计：1,000.00 支出合计：20.00"));
 
     f.seams.answers << true;
     QVERIFY(triggerAction(w.get(), "MenuDeleteAll"));
@@ -322,7 +324,7 @@ void TstJournal::editRefusesABadAmountAndKeepsALongRemark()
                        { remark }),
              QStringList { "交通|1|0|35.5|现金|969.9|小明" });
     QCOMPARE(w->grid()->cell(QStringLiteral("支出")).toDouble(), 35.5);
-    QCOMPARE(w->totalsText(), QStringLiteral("记录：5 收入合计：6,000.00 支出合计：68.00"));
+    QTRY_COMPARE(w->totalsText(), QStringLiteral("记录：5 收入合计：6,000.00 支出合计：68.00"));
 }
 
 void TstJournal::recomputeFollowsTheTitleSort()

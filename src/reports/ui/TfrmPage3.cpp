@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zqb {
@@ -204,14 +205,25 @@ void TfrmPage3::Ref()
         return;
     // The date column as wide as a date.
     m_grid->setColumnWidth(0, m_grid->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 16);
+    m_excel->setEnabled(true);
+    m_print->setEnabled(true);
+    m_count->setText(QStringLiteral("记录："));
+    m_in->setText(QStringLiteral("收入合计："));
+    m_out->setText(QStringLiteral("支出合计："));
+    // A newer listing makes these totals moot: their scan is skipped.
+    QTimer::singleShot(0, this, [this, listed, run = ++m_totalsRun] { showTotals(listed, run); });
+}
+
+void TfrmPage3::showTotals(const ListQuery& listed, int run)
+{
+    if (run != m_totalsRun)
+        return;
     reports::JournalTotals totals;
     if (!runRead(m_context, [&] { totals = reports::journalTotals(listed, m_context.dm->book()); }))
         return;
     m_count->setText(QStringLiteral("记录：") + QString::number(totals.count));
     m_in->setText(QStringLiteral("收入合计：") + sumText(totals.inCents));
     m_out->setText(QStringLiteral("支出合计：") + sumText(totals.outCents));
-    m_excel->setEnabled(true);
-    m_print->setEnabled(true);
 }
 
 void TfrmPage3::ButExcelClick()

@@ -44,8 +44,11 @@ private:
     void DeleteAllClick();
     void EditClick();
     void RecomputeClick();
-    // Lists the kept lines in the sort choice's order, with the totals.
+    // Lists the kept lines in the sort choice's order; the totals follow
+    // once the rows are on screen (over every line of a large book the sums
+    // take longer than the first page).
     void Ref();
+    void showTotals(const ListQuery& listed, int run);
     QString sortCaption() const;
     void enableMenu(bool on);
 
@@ -65,6 +68,7 @@ private:
     QList<QAction*> m_items;
     QList<Condition> m_kept;
     bool m_menuOn = false;
+    int m_totalsRun = 0; // the listing whose totals are due
 };
 
 } // namespace zqb

@@ -2,18 +2,21 @@
 // under 1 s and under 10 s). The rows are made here, not read from the large
 // book: what is timed is the layout and the painting.
 //   print/first_page/10000      measure the page, cut all pages, paint page 1
-//   print/preview_pages/10000   every page recorded, as Qt's preview dialog does
+//   print/preview_open/10000    what the preview does to open: measure on the
+//                               shared printer, paint page 1 at screen scale
 //   print/pdf/10000             printToPdf, every page
 // Fonts need a QGuiApplication; under a bare QCoreApplication these skip.
 #include "store/PrintLayout.h"
 #include "store/ui/PrintPainter.h"
+#include "store/ui/PrintPreviewDialog.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPicture>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 namespace {
@@ -83,21 +86,28 @@ void firstPage(benchmark::State& state)
     }
 }
 
-void previewPages(benchmark::State& state)
+// The preview measures on the shared printer (made on the first print of a
+// run, outside the timing; its cost is the printer_ms counter) and paints only
+// the page in view, fitted to the width of a dialog on a 1024-pixel screen.
+// Widgets need a QApplication, which this program is not, so the view's
+// painting is timed as the view does it: the page rendered into an image.
+void previewOpen(benchmark::State& state)
 {
     if (!haveFonts(state))
         return;
     const PrintDocument& document = tenThousandRows();
-    const QImage image = pageImage();
+    QElapsedTimer made;
+    made.start();
+    QPrinter printer(QPrinter::HighResolution);
+    state.counters["printer_ms"] = double(made.nsecsElapsed()) / 1e6;
+    const double viewWidth = 1000 - 2 * 12 - 16; // the dialog less the gaps and the scroll bar
     for (auto _ : state) {
-        const PrintPainter painter(document, const_cast<QImage&>(image));
-        QList<QPicture> pages(painter.pageCount());
-        for (int p = 0; p < painter.pageCount(); ++p) {
-            pages[p].setBoundingRect(image.rect());
-            QPainter on(&pages[p]);
-            painter.paintPage(on, p);
-        }
-        benchmark::DoNotOptimize(pages.size());
+        setUpPrintPage(printer, document.layout);
+        const PrintPainter painter(document, printer);
+        const PreviewSheet sheet = previewSheet(printer);
+        const QImage page = renderPreviewPage(painter, sheet, 0, viewWidth / sheet.paper.width());
+        benchmark::DoNotOptimize(page.constBits());
+        benchmark::DoNotOptimize(painter.pageCount());
     }
 }
 
@@ -116,10 +126,7 @@ void pdf(benchmark::State& state)
 int registerAll()
 {
     benchmark::RegisterBenchmark("print/first_page/10000", firstPage)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("print/preview_pages/10000", previewPages)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+    benchmark::RegisterBenchmark("print/preview_open/10000", previewOpen)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("print/pdf/10000", pdf)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
     return 0;
 }

@@ -6,13 +6,19 @@
 #include "store/PrintLayout.h"
 #include "store/ui/PrintPainter.h"
 #include "store/ui/PrintPreview.h"
+#include "store/ui/PrintPreviewDialog.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QPdfWriter>
-#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +142,9 @@ private slots:
     void layoutWithoutTotalsHasNoSumsOrFooter();
     void unwritablePdfLeavesNothing();
     void previewShowsThePagesAndSavesPdf();
+    void previewOfNoRowsShowsOnePage();
+    void pageSetupMeasuresThePagesAgain();
+    void printWritesEveryPageOrSaysItCouldNot();
     void desktopSeamsPreviewOnTheirOnePrinter();
 };
 
@@ -267,26 +276,65 @@ void TstPrint::previewShowsThePagesAndSavesPdf()
 {
     GuiFixture f;
     PrintPreview preview(f.seams, f.seams);
-    const PrintDocument document = incomeDocument(60);
+    const int rows = 200;
+    const PrintDocument document = incomeDocument(rows);
     QTemporaryDir dir;
     const QString saved = dir.filePath(QStringLiteral("preview"));
     f.seams.fileAnswers << saved << dir.filePath(QStringLiteral("no/such/folder.pdf"));
     int shownPages = 0;
+    QString total;
     bool found = false;
-    whenModal("QPrintPreviewDialog", [&](QWidget* dialog) {
+    whenModal("zqb::PrintPreviewDialog", [&](QWidget* dialog) {
+        const auto closeAtEnd = qScopeGuard([dialog] { dialog->close(); });
         dialog->resize(1024, 618);
-        auto* pages = dialog->findChild<QPrintPreviewWidget*>();
-        auto* save = dialog->findChild<QAction*>(QStringLiteral("actSavePdf"));
-        found = pages && save;
-        if (found) {
-            pages->fitToWidth();
-            QTest::qWait(100);
-            shownPages = pages->pageCount();
-            saveShot(dialog, QStringLiteral("print-preview"));
-            save->trigger(); // saved, ".pdf" added
-            save->trigger(); // a folder that does not exist
-        }
-        dialog->close();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto* view = dialog->findChild<PrintPageView*>();
+        auto* number = child<QSpinBox>(dialog, "spnPage");
+        auto* count = child<QLabel>(dialog, "lblPageCount");
+        found = view && number && count;
+        if (!found)
+            return;
+        QCoreApplication::processEvents();
+        shownPages = view->pageCount();
+        total = count->text();
+        QCOMPARE(number->accessibleName(), QStringLiteral("页码"));
+        // Opens on page 1 fitted to the width; only what is in view is painted.
+        QCOMPARE(view->fit(), PrintPageView::Fit::Width);
+        QCOMPARE(number->value(), 1);
+        QCOMPARE(view->cachedPages(), QList<int> { 0 });
+        saveShot(dialog, QStringLiteral("print-preview"));
+
+        QVERIFY(triggerAction(dialog, "actLastPage"));
+        QCOMPARE(number->value(), shownPages);
+        QVERIFY(!child<QAction>(dialog, "actNextPage")->isEnabled());
+        QVERIFY(triggerAction(dialog, "actPrevPage"));
+        QCOMPARE(view->currentPage(), shownPages - 2);
+        QVERIFY(triggerAction(dialog, "actFirstPage"));
+        QCOMPARE(number->value(), 1);
+        QVERIFY(!child<QAction>(dialog, "actPrevPage")->isEnabled());
+        // The number moves the view, the view moves the number.
+        number->setValue(3);
+        QCOMPARE(view->currentPage(), 2);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        QCOMPARE(number->value(), shownPages);
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(number->value(), 1);
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QCOMPARE(number->value(), 2);
+        QVERIFY(view->cachedPages().size() <= 6);
+
+        // Zoomed, then the whole page fits the view.
+        const double fitted = view->scale();
+        QVERIFY(triggerAction(dialog, "actZoomIn"));
+        QVERIFY(view->scale() > fitted);
+        QVERIFY(triggerAction(dialog, "actFitPage"));
+        QVERIFY(view->scale() < fitted);
+        QCOMPARE(number->value(), 2);
+        saveShot(dialog, QStringLiteral("print-preview-page"));
+
+        QVERIFY(triggerAction(dialog, "actSavePdf")); // saved, ".pdf" added
+        QVERIFY(triggerAction(dialog, "actSavePdf")); // a folder that does not exist
+        QVERIFY(triggerAction(dialog, "actClose"));
     });
     preview.preview(document);
     QVERIFY(found);
@@ -296,15 +344,106 @@ void TstPrint::previewShowsThePagesAndSavesPdf()
     QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
     const PrintPainter painter(document, printer);
     QCOMPARE(shownPages, painter.pageCount());
-    QVERIFY(shownPages > 1);
+    QVERIFY(shownPages > 3);
+    QCOMPARE(total, QStringLiteral("/ %1").arg(shownPages));
 
     if (qEnvironmentVariableIsSet("ZQB_SHOTS"))
         QFile::copy(saved + QStringLiteral(".pdf"), QStringLiteral("/tmp/shots/print-preview.pdf"));
     QCOMPARE(pdfPages(saved + QStringLiteral(".pdf")).size(),
-        (60 + rowsPerPdfPage(document) - 1) / rowsPerPdfPage(document));
+        (rows + rowsPerPdfPage(document) - 1) / rowsPerPdfPage(document));
     QCOMPARE(f.seams.messages,
         QStringList {
             QStringLiteral("#竹桥宝记账软件|无法保存PDF文件：") + dir.filePath(QStringLiteral("no/such/folder.pdf")) });
+    QVERIFY(f.seams.clean());
+}
+
+void TstPrint::previewOfNoRowsShowsOnePage()
+{
+    GuiFixture f;
+    PrintPreview preview(f.seams, f.seams);
+    const PrintDocument document = incomeDocument(0);
+    QString total;
+    bool canMove = true;
+    whenModal("zqb::PrintPreviewDialog", [&](QWidget* dialog) {
+        total = child<QLabel>(dialog, "lblPageCount")->text();
+        for (const char* name : { "actFirstPage", "actPrevPage", "actNextPage", "actLastPage" })
+            canMove = canMove && child<QAction>(dialog, name)->isEnabled();
+        dialog->close();
+    });
+    preview.preview(document);
+    QCOMPARE(total, QStringLiteral("/ 1"));
+    QVERIFY(!canMove);
+}
+
+// Ctrl+P opens the print dialog; a page set up in portrait is measured again.
+void TstPrint::pageSetupMeasuresThePagesAgain()
+{
+    GuiFixture f;
+    PrintPreview preview(f.seams, f.seams);
+    const PrintDocument document = incomeDocument(200);
+    bool printAsked = false;
+    bool portrait = false;
+    int shownPages = 0, landscapePages = 0;
+    QString total;
+    whenModal("zqb::PrintPreviewDialog", [&](QWidget* dialog) {
+        const auto closeAtEnd = qScopeGuard([dialog] { dialog->close(); });
+        auto* view = dialog->findChild<PrintPageView*>();
+        landscapePages = view->pageCount();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        whenModal("QPrintDialog", [&](QWidget* print) {
+            printAsked = true;
+            print->close();
+        });
+        QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(printAsked);
+
+        whenModal("QPageSetupDialog", [&](QWidget* setup) {
+            if (auto* button = setup->findChild<QRadioButton*>(QStringLiteral("portrait"))) {
+                button->click();
+                portrait = true;
+            }
+            qobject_cast<QDialog*>(setup)->accept();
+        });
+        QVERIFY(triggerAction(dialog, "actPageSetup"));
+        shownPages = view->pageCount();
+        total = child<QLabel>(dialog, "lblPageCount")->text();
+    });
+    preview.preview(document);
+    QVERIFY(printAsked);
+    QVERIFY2(portrait, "the page setup dialog has no portrait choice");
+    QCOMPARE(preview.printer().pageLayout().orientation(), QPageLayout::Portrait);
+    QCOMPARE(shownPages, PrintPainter(document, preview.printer()).pageCount());
+    QVERIFY(shownPages < landscapePages);
+    QCOMPARE(total, QStringLiteral("/ %1").arg(shownPages));
+}
+
+void TstPrint::printWritesEveryPageOrSaysItCouldNot()
+{
+    GuiFixture f;
+    PrintPreview preview(f.seams, f.seams);
+    const PrintDocument document = incomeDocument(60);
+    QTemporaryDir dir;
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/printed.pdf"));
+    int shownPages = 0;
+    whenModal("zqb::PrintPreviewDialog", [&](QWidget* dialog) {
+        const auto closeAtEnd = qScopeGuard([dialog] { dialog->close(); });
+        shownPages = dialog->findChild<PrintPageView*>()->pageCount();
+        for (const QString& target : { printed, nowhere }) {
+            preview.printer().setOutputFormat(QPrinter::PdfFormat);
+            preview.printer().setOutputFileName(target);
+            bool asked = false;
+            whenModal("QPrintDialog", [&](QWidget* print) {
+                asked = true;
+                qobject_cast<QDialog*>(print)->accept();
+            });
+            QVERIFY(triggerAction(dialog, "actPrint"));
+            QVERIFY(asked);
+        }
+    });
+    preview.preview(document);
+    QCOMPARE(pdfPages(printed).size(), shownPages);
+    QCOMPARE(f.seams.messages, QStringList { QStringLiteral("#竹桥宝记账软件|无法打印，请检查打印机。") });
     QVERIFY(f.seams.clean());
 }
 

@@ -21,7 +21,10 @@ constexpr double kTitlePoints = 19 * 72.0 / 96.0;
 constexpr double kMarginMm = 10;
 constexpr double kRuleMm = 0.2;
 
-QFont printFont(double points, bool bold)
+// Sized in pixels of the measuring device: a point size would be resolved
+// again against whatever is painted on (a scaled screen image for the
+// preview), and the text would no longer fit the measured page.
+QFont printFont(double points, bool bold, const QPaintDevice& device)
 {
     QFont font;
     // Arial's Latin shapes where it is installed (or its metric twin), the
@@ -29,7 +32,7 @@ QFont printFont(double points, bool bold)
     font.setFamilies({ QStringLiteral("Arial"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei"),
         QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("sans-serif") });
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
+    font.setPixelSize(std::max(1, int(std::lround(points * device.logicalDpiY() / 72.0))));
     font.setBold(bold);
     return font;
 }
@@ -56,8 +59,8 @@ void setUpPrintPage(QPagedPaintDevice& device, const PrintLayout& layout)
 
 PrintPainter::PrintPainter(const PrintDocument& document, QPaintDevice& device)
     : m_document(document)
-    , m_font(printFont(kTextPoints, false), &device)
-    , m_titleFont(printFont(kTitlePoints, true), &device)
+    , m_font(printFont(kTextPoints, false, device), &device)
+    , m_titleFont(printFont(kTitlePoints, true, device), &device)
     , m_metrics(m_font, &device)
 {
     const QList<PrintColumn>& columns = document.layout.columns;

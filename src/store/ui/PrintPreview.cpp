@@ -2,12 +2,10 @@
 
 #include "store/PrintLayout.h"
 #include "store/ui/PrintPainter.h"
+#include "store/ui/PrintPreviewDialog.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QToolBar>
 
 namespace zqb {
 namespace {
@@ -15,18 +13,6 @@ namespace {
 QWidget* owner()
 {
     return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-}
-
-// The pages the printer was asked for (from 0); empty for all of them.
-QList<int> chosenPages(const QPrinter& printer)
-{
-    QList<int> pages;
-    if (printer.printRange() != QPrinter::PageRange)
-        return pages;
-    for (const QPageRanges::Range& range : printer.pageRanges().toRangeList())
-        for (int page = range.from; page <= range.to; ++page)
-            pages << page - 1;
-    return pages;
 }
 
 } // namespace
@@ -52,20 +38,9 @@ void PrintPreview::preview(const PrintDocument& document)
     setUpPrintPage(shared, document.layout);
     shared.setDocName(document.title());
 
-    QPrintPreviewDialog dialog(&shared, owner());
-    dialog.setWindowTitle(QStringLiteral("打印预览"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&document](QPrinter* target) {
-        // The page as the user set it up in the dialog is measured afresh.
-        const PrintPainter painter(document, *target);
-        painter.paint(*target, chosenPages(*target));
-    });
-    if (auto* tools = dialog.findChild<QToolBar*>()) {
-        tools->addSeparator();
-        QAction* save = tools->addAction(QStringLiteral("保存PDF"));
-        save->setObjectName(QStringLiteral("actSavePdf"));
-        save->setToolTip(QStringLiteral("保存为PDF文件"));
-        QObject::connect(save, &QAction::triggered, &dialog, [this, &document] { savePdf(document); });
-    }
+    PrintPreviewDialog dialog(
+        shared, document, [this, &document] { savePdf(document); },
+        [this] { m_messages.error(QStringLiteral("无法打印，请检查打印机。")); }, owner());
     dialog.exec();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The desktop print preview: Qt's preview dialog on the one printer the whole
+// The desktop print preview: our preview dialog on the one printer the whole
 // program shares (the print setup sets it up), painting through PrintPainter.
-// Its toolbar also saves the document as a PDF file.
+// Its toolbar also prints and saves the document as a PDF file.
 #include "store/Seams.h"
 
 #include <memory>

@@ -12,7 +12,7 @@
 // The window tests get orcus's include folders from the build; until then the
 // exports are checked to be written and read back by the operations tests.
 #if __has_include(<orcus/orcus_xlsx.hpp>)
-#include "../reports/SheetCells.h"
+#include "SheetCells.h"
 #define ZQB_READ_BACK 1
 #endif
 

@@ -2,6 +2,7 @@
 // what orcus's model does not keep (page setup, footer) is read from the
 // sheet's XML inside the zip.
 #include "ScriptedSeams.h"
+#include "SheetCells.h"
 #include "store/DbError.h"
 #include "store/ExcelReport.h"
 
@@ -9,15 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <orcus/measurement.hpp>
-#include <orcus/orcus_xlsx.hpp>
-#include <orcus/spreadsheet/document.hpp>
-#include <orcus/spreadsheet/factory.hpp>
 #include <orcus/spreadsheet/styles.hpp>
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
@@ -44,167 +40,8 @@ namespace {
 
 const QString kFailure = QStringLiteral("#竹桥宝记账软件|无法创建Xls文件，请确认是否安装EXCEL");
 
-// The first sheet of a workbook as orcus's xlsx importer hands it over:
-// cells, merges and widths recorded here, styles kept in an orcus document.
-class ReadBack final : public ss::iface::import_factory,
-                       ss::iface::import_shared_strings,
-                       ss::iface::import_sheet,
-                       ss::iface::import_sheet_properties {
-public:
-    explicit ReadBack(const QString& path)
-        : m_doc(ss::range_size_t { 1048576, 16384 })
-        , m_styles(m_doc)
-    {
-        orcus::orcus_xlsx loader(this);
-        loader.read_file(QFile::encodeName(path).toStdString());
-    }
-
-    bool isNumber(int row, int col) const { return cell(row, col).number.has_value(); }
-    bool isText(int row, int col) const { return cell(row, col).text.has_value(); }
-    double number(int row, int col) const { return cell(row, col).number.value_or(0); }
-    QString text(int row, int col) const { return cell(row, col).text.value_or(QString()); }
-    QStringList texts(int row, int cols) const
-    {
-        QStringList out;
-        for (int c = 0; c < cols; ++c)
-            out << (isNumber(row, c) ? QString::number(number(row, c)) : text(row, c));
-        return out;
-    }
-    // "A1:E1" for the merge that holds the cell, "" when there is none.
-    QString merge(int row, int col) const
-    {
-        for (const ss::range_t& r : m_merges) {
-            if (r.first.row <= row && row <= r.last.row && r.first.column <= col && col <= r.last.column)
-                return name(r.first.row, r.first.column) + u':' + name(r.last.row, r.last.column);
-        }
-        return {};
-    }
-    const ss::cell_format_t& format(int row, int col) const
-    {
-        static const ss::cell_format_t none;
-        const ss::cell_format_t* f = m_doc.get_styles().get_cell_format(cell(row, col).xf);
-        return f ? *f : none;
-    }
-    const ss::font_t& font(int row, int col) const
-    {
-        static const ss::font_t none;
-        const ss::font_t* f = m_doc.get_styles().get_font(format(row, col).font);
-        return f ? *f : none;
-    }
-    QString numberFormat(int row, int col) const
-    {
-        // The cell format names the number format by its id, not its place.
-        const ss::styles& styles = m_doc.get_styles();
-        for (size_t i = 0; i < styles.get_number_format_count(); ++i) {
-            const ss::number_format_t* nf = styles.get_number_format(i);
-            if (nf && nf->identifier == format(row, col).number_format)
-                return str(nf->format_string);
-        }
-        return {};
-    }
-    bool boxed(int row, int col) const
-    {
-        const ss::border_t* b = m_doc.get_styles().get_border(format(row, col).border);
-        return b && b->top.style == ss::border_style_t::thin && b->bottom.style == ss::border_style_t::thin
-            && b->left.style == ss::border_style_t::thin && b->right.style == ss::border_style_t::thin;
-    }
-    // In the spreadsheet's character units; 0 when not set.
-    double width(int col) const { return m_widths.value(col); }
-
-private:
-    struct Cell {
-        std::optional<QString> text;
-        std::optional<double> number;
-        size_t xf = 0;
-    };
-    ss::document m_doc;
-    ss::import_factory m_styles;
-    QMap<std::pair<int, int>, Cell> m_cells;
-    QList<ss::range_t> m_merges;
-    QMap<int, double> m_widths;
-    QStringList m_strings;
-    QString m_segments;
-    bool m_sheetSeen = false;
-
-    Cell cell(int row, int col) const { return m_cells.value({ row, col }); }
-    static QString name(int row, int col) { return QString(QChar(u'A' + col)) + QString::number(row + 1); }
-    static QString str(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
-    // import_factory
-    ss::iface::import_global_settings* get_global_settings() override { return m_styles.get_global_settings(); }
-    ss::iface::import_shared_strings* get_shared_strings() override { return this; }
-    ss::iface::import_styles* get_styles() override { return m_styles.get_styles(); }
-    ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t cxt) override
-    {
-        return m_styles.get_reference_resolver(cxt);
-    }
-    ss::iface::import_sheet* append_sheet(ss::sheet_t, std::string_view) override
-    {
-        // Only the first sheet is read.
-        const bool first = !m_sheetSeen;
-        m_sheetSeen = true;
-        return first ? this : nullptr;
-    }
-    ss::iface::import_sheet* get_sheet(std::string_view) override { return this; }
-    ss::iface::import_sheet* get_sheet(ss::sheet_t) override { return this; }
-    void finalize() override { }
-
-    // import_shared_strings
-    size_t append(std::string_view s) override
-    {
-        m_strings << str(s);
-        return size_t(m_strings.size() - 1);
-    }
-    size_t add(std::string_view s) override
-    {
-        const qsizetype i = m_strings.indexOf(str(s));
-        return i >= 0 ? size_t(i) : append(s);
-    }
-    void set_segment_font(size_t) override { }
-    void set_segment_bold(bool) override { }
-    void set_segment_italic(bool) override { }
-    void set_segment_font_name(std::string_view) override { }
-    void set_segment_font_size(double) override { }
-    void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override { }
-    void append_segment(std::string_view s) override { m_segments += str(s); }
-    size_t commit_segments() override
-    {
-        m_strings << m_segments;
-        m_segments.clear();
-        return size_t(m_strings.size() - 1);
-    }
-
-    // import_sheet
-    ss::iface::import_sheet_properties* get_sheet_properties() override { return this; }
-    void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override { m_cells[{ row, col }].text = str(s); }
-    void set_string(ss::row_t row, ss::col_t col, ss::string_id_t id) override
-    {
-        m_cells[{ row, col }].text = m_strings.value(qsizetype(id));
-    }
-    void set_value(ss::row_t row, ss::col_t col, double value) override { m_cells[{ row, col }].number = value; }
-    void set_bool(ss::row_t row, ss::col_t col, bool value) override { m_cells[{ row, col }].number = value; }
-    void set_date_time(ss::row_t, ss::col_t, int, int, int, int, int, double) override { }
-    void set_format(ss::row_t row, ss::col_t col, size_t xf) override { m_cells[{ row, col }].xf = xf; }
-    void set_format(ss::row_t row1, ss::col_t col1, ss::row_t row2, ss::col_t col2, size_t xf) override
-    {
-        for (ss::row_t r = row1; r <= row2; ++r)
-            for (ss::col_t c = col1; c <= col2; ++c)
-                set_format(r, c, xf);
-    }
-    void fill_down_cells(ss::row_t, ss::col_t, ss::row_t) override { }
-    ss::range_size_t get_sheet_size() const override { return { 1048576, 16384 }; }
-
-    // import_sheet_properties
-    void set_column_width(ss::col_t col, double width, orcus::length_unit_t unit) override
-    {
-        ASSERT_EQ(unit, orcus::length_unit_t::xlsx_column_digit);
-        m_widths[col] = width;
-    }
-    void set_column_hidden(ss::col_t, bool) override { }
-    void set_row_height(ss::row_t, double, orcus::length_unit_t) override { }
-    void set_row_hidden(ss::row_t, bool) override { }
-    void set_merge_cell_range(const ss::range_t& range) override { m_merges << range; }
-};
+// Rows and columns count from 1, as the sheet names them.
+using Sheet = test::SheetCells;
 
 QString sheetXml(const QString& path)
 {
@@ -248,48 +85,48 @@ TEST_F(ExcelReportTest, WritesTheReportLayout)
 {
     const QString path = writeExcelReport(incomeReport(), dir.path());
     ASSERT_TRUE(QFileInfo::exists(path));
-    const ReadBack book(path);
+    const Sheet book(path);
 
-    EXPECT_EQ(book.merge(0, 0), QStringLiteral("A1:E1"));
-    EXPECT_EQ(book.text(0, 0), QStringLiteral("我家账簿-收入表（2026-01-01至2026-12-20）"));
-    EXPECT_EQ(book.font(0, 0).name, "宋体");
-    EXPECT_EQ(book.font(0, 0).size, 16);
-    EXPECT_TRUE(book.font(0, 0).bold);
-    for (int row : { 0, 1 }) {
-        EXPECT_EQ(book.format(row, 0).hor_align, ss::hor_alignment_t::center) << row;
-        EXPECT_EQ(book.format(row, 0).ver_align, ss::ver_alignment_t::middle) << row;
+    EXPECT_EQ(book.merge(1, 1), QStringLiteral("A1:E1"));
+    EXPECT_EQ(book.text(1, 1), QStringLiteral("我家账簿-收入表（2026-01-01至2026-12-20）"));
+    EXPECT_EQ(book.font(1, 1).name, "宋体");
+    EXPECT_EQ(book.font(1, 1).size, 16);
+    EXPECT_TRUE(book.font(1, 1).bold);
+    for (int row : { 1, 2 }) {
+        EXPECT_EQ(book.format(row, 1).hor_align, ss::hor_alignment_t::center) << row;
+        EXPECT_EQ(book.format(row, 1).ver_align, ss::ver_alignment_t::middle) << row;
     }
 
-    EXPECT_EQ(book.texts(1, 5), (QStringList { "序号", "日期", "金额", "已还金额", "备注" }));
-    EXPECT_EQ(book.font(1, 2).size, 12);
-    EXPECT_FALSE(book.font(1, 2).bold);
+    EXPECT_EQ(book.row(2, 5), (QStringList { "序号", "日期", "金额", "已还金额", "备注" }));
+    EXPECT_EQ(book.font(2, 3).size, 12);
+    EXPECT_FALSE(book.font(2, 3).bold);
 
-    EXPECT_EQ(book.texts(2, 5), (QStringList { "1", "2026-01-05", "1234.5", "0", "2024" }));
-    EXPECT_EQ(book.texts(3, 5), (QStringList { "2", "2026-02-01", "20", "5.25", "" }));
-    EXPECT_EQ(book.texts(4, 5), (QStringList { "3", "2026-03-09", "0.1", "-1.5", "奖金" }));
-    EXPECT_EQ(book.texts(5, 5), (QStringList { "合计", "3", "1254.6", "3.75", "" }));
-    for (int row = 2; row <= 5; ++row) {
-        EXPECT_TRUE(book.isNumber(row, 0) || row == 5) << row;
-        EXPECT_TRUE(book.isText(row, 1) || row == 5) << "dates stay text, row " << row;
-        EXPECT_TRUE(book.isNumber(row, 2)) << row;
+    EXPECT_EQ(book.row(3, 5), (QStringList { "1", "2026-01-05", "1234.5", "0", "2024" }));
+    EXPECT_EQ(book.row(4, 5), (QStringList { "2", "2026-02-01", "20", "5.25", "" }));
+    EXPECT_EQ(book.row(5, 5), (QStringList { "3", "2026-03-09", "0.1", "-1.5", "奖金" }));
+    EXPECT_EQ(book.row(6, 5), (QStringList { "合计", "3", "1254.6", "3.75", "" }));
+    for (int row = 3; row <= 6; ++row) {
+        EXPECT_TRUE(book.isNumber(row, 1) || row == 6) << row;
+        EXPECT_TRUE(book.isText(row, 2) || row == 6) << "dates stay text, row " << row;
         EXPECT_TRUE(book.isNumber(row, 3)) << row;
-        EXPECT_EQ(book.numberFormat(row, 2), QStringLiteral("#,##0.00")) << row;
+        EXPECT_TRUE(book.isNumber(row, 4)) << row;
+        EXPECT_EQ(book.numberFormat(row, 3), QStringLiteral("#,##0.00")) << row;
     }
-    EXPECT_TRUE(book.isText(2, 4)) << "a remark that looks like a number stays text";
-    EXPECT_TRUE(book.isText(5, 0));
-    EXPECT_TRUE(book.isNumber(5, 1)) << "the count";
+    EXPECT_TRUE(book.isText(3, 5)) << "a remark that looks like a number stays text";
+    EXPECT_TRUE(book.isText(6, 1));
+    EXPECT_TRUE(book.isNumber(6, 2)) << "the count";
 
-    for (int row = 1; row <= 5; ++row) {
-        for (int col = 0; col < 5; ++col)
-            EXPECT_TRUE(book.boxed(row, col)) << "row " << row + 1 << " col " << col + 1;
+    for (int row = 2; row <= 6; ++row) {
+        for (int col = 1; col <= 5; ++col)
+            EXPECT_TRUE(book.boxed(row, col)) << "row " << row << " col " << col;
     }
-    EXPECT_FALSE(book.boxed(0, 0));
-    EXPECT_FALSE(book.boxed(6, 0));
-    EXPECT_FALSE(book.boxed(2, 5));
+    EXPECT_TRUE(book.borderless(1, 1));
+    EXPECT_TRUE(book.borderless(7, 1));
+    EXPECT_TRUE(book.borderless(3, 6));
 
     const QList<double> widths { 4, 10, 10, 12, 56 };
-    for (int col = 0; col < widths.size(); ++col)
-        EXPECT_NEAR(book.width(col), widths[col], 1.0) << col;
+    for (int col = 1; col <= widths.size(); ++col)
+        EXPECT_NEAR(book.width(col), widths[col - 1], 1.0) << col;
 }
 
 TEST_F(ExcelReportTest, PageSetupAndFooter)
@@ -350,47 +187,47 @@ TEST_F(ExcelReportTest, SectionsPlainSheetAndTheBoldHeads)
     r.page = ExcelPageSetup::bottomMargin();
 
     {
-        const ReadBack book(writeExcelReport(r, dir.path()));
-        EXPECT_EQ(book.text(0, 0), QStringLiteral("家-收支统计表"));
-        EXPECT_EQ(book.merge(1, 0), QStringLiteral("A2:E2"));
-        EXPECT_EQ(book.text(1, 0), QStringLiteral("收入"));
-        EXPECT_FALSE(book.boxed(1, 0)) << "label rows are not bordered";
-        EXPECT_EQ(book.font(1, 0).size, 12);
-        EXPECT_EQ(book.texts(2, 5), (QStringList { "序号", "收入类别", "笔数", "金额", "所占比例" }));
-        EXPECT_EQ(book.texts(3, 5), (QStringList { "1", "工资", "2", "300", "100.00%" }));
-        EXPECT_TRUE(book.isNumber(3, 2));
-        EXPECT_TRUE(book.isText(3, 4));
-        EXPECT_EQ(book.texts(4, 5), (QStringList { "合计", "", "2", "300", "" }));
-        EXPECT_TRUE(book.boxed(4, 4));
-        EXPECT_FALSE(book.boxed(5, 0)) << "one empty row between tables";
-        EXPECT_EQ(book.text(6, 0), QStringLiteral("结余"));
-        EXPECT_EQ(book.merge(7, 0), QStringLiteral("A8:C8"));
-        EXPECT_EQ(book.texts(7, 5), (QStringList { "", "", "", "支出减收入", "支出占收入" }));
-        EXPECT_EQ(book.merge(8, 1), QStringLiteral("A9:C9"));
-        EXPECT_TRUE(book.isNumber(8, 3));
-        EXPECT_EQ(book.number(8, 3), 300);
-        EXPECT_TRUE(book.isText(8, 4));
-        EXPECT_TRUE(book.boxed(8, 4));
-        EXPECT_TRUE(book.boxed(7, 1));
+        const Sheet book(writeExcelReport(r, dir.path()));
+        EXPECT_EQ(book.text(1, 1), QStringLiteral("家-收支统计表"));
+        EXPECT_EQ(book.merge(2, 1), QStringLiteral("A2:E2"));
+        EXPECT_EQ(book.text(2, 1), QStringLiteral("收入"));
+        EXPECT_TRUE(book.borderless(2, 1)) << "label rows are not bordered";
+        EXPECT_EQ(book.font(2, 1).size, 12);
+        EXPECT_EQ(book.row(3, 5), (QStringList { "序号", "收入类别", "笔数", "金额", "所占比例" }));
+        EXPECT_EQ(book.row(4, 5), (QStringList { "1", "工资", "2", "300", "100.00%" }));
+        EXPECT_TRUE(book.isNumber(4, 3));
+        EXPECT_TRUE(book.isText(4, 5));
+        EXPECT_EQ(book.row(5, 5), (QStringList { "合计", "", "2", "300", "" }));
+        EXPECT_TRUE(book.boxed(5, 5));
+        EXPECT_TRUE(book.borderless(6, 1)) << "one empty row between tables";
+        EXPECT_EQ(book.text(7, 1), QStringLiteral("结余"));
+        EXPECT_EQ(book.merge(8, 1), QStringLiteral("A8:C8"));
+        EXPECT_EQ(book.row(8, 5), (QStringList { "", "", "", "支出减收入", "支出占收入" }));
+        EXPECT_EQ(book.merge(9, 2), QStringLiteral("A9:C9"));
+        EXPECT_TRUE(book.isNumber(9, 4));
+        EXPECT_EQ(book.number(9, 4), 300);
+        EXPECT_TRUE(book.isText(9, 5));
+        EXPECT_TRUE(book.boxed(9, 5));
+        EXPECT_TRUE(book.boxed(8, 2));
     }
 
     ExcelReport plain = incomeReport();
     plain.plain = true;
     {
-        const ReadBack book(writeExcelReport(plain, dir.path()));
-        EXPECT_EQ(book.merge(0, 0), QString());
-        EXPECT_EQ(book.text(0, 0), QStringLiteral("我家账簿-收入表（2026-01-01至2026-12-20）"));
-        EXPECT_FALSE(book.font(0, 0).bold);
-        EXPECT_EQ(book.texts(5, 5), (QStringList { "合计", "3", "1254.6", "3.75", "" }));
-        EXPECT_FALSE(book.boxed(2, 1));
+        const Sheet book(writeExcelReport(plain, dir.path()));
+        EXPECT_EQ(book.merge(1, 1), QString());
+        EXPECT_EQ(book.text(1, 1), QStringLiteral("我家账簿-收入表（2026-01-01至2026-12-20）"));
+        EXPECT_FALSE(book.font(1, 1).bold);
+        EXPECT_EQ(book.row(6, 5), (QStringList { "合计", "3", "1254.6", "3.75", "" }));
+        EXPECT_TRUE(book.borderless(3, 2));
     }
 
     ExcelReport bold = incomeReport();
     bold.boldHeads = true;
     {
-        const ReadBack book(writeExcelReport(bold, dir.path()));
-        EXPECT_TRUE(book.font(1, 3).bold);
-        EXPECT_FALSE(book.font(2, 3).bold);
+        const Sheet book(writeExcelReport(bold, dir.path()));
+        EXPECT_TRUE(book.font(2, 4).bold);
+        EXPECT_FALSE(book.font(3, 4).bold);
     }
 }
 

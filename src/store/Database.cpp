@@ -32,11 +32,6 @@ void finalizeStatements()
     g_statements.clear();
 }
 
-// The collator with the sort keys of the names it has met. A sort calls the
-// collation for every pair it compares, mostly on the same few dozen names;
-// a key is made once per name and the pair compares as bytes. Past the
-// limit (a sort on remarks meets a new text on every row) new texts are
-// compared directly, so memory stays bounded.
 QCollator pinyinCollator()
 {
     QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
@@ -44,6 +39,11 @@ QCollator pinyinCollator()
     return collator;
 }
 
+// The collator with the sort keys of the names it has met. A sort calls the
+// collation for every pair it compares, mostly on the same few dozen names;
+// a key is made once per name and the pair compares as bytes. Past the
+// limit (a sort on remarks meets a new text on every row) new texts are
+// compared directly, so memory stays bounded.
 struct PinyinOrder {
     struct Hash {
         using is_transparent = void;

@@ -13,13 +13,18 @@ namespace {
 // Past this many names an IN list stops paying for itself.
 constexpr qsizetype kMaxNames = 2000;
 
-bool nameOrdered(const ListQuery& query)
+QString descending(const ListQuery& query) { return query.nameDescending ? QStringLiteral(" DESC") : QString(); }
+
+// "OName COLLATE PINYIN DESC": the order's first key, before the row ID.
+QString nameKey(const ListQuery& query)
 {
-    return !query.nameOrder.isEmpty()
-        && query.order.startsWith(query.nameOrder + QStringLiteral(" COLLATE ") + QLatin1String(Database::kCollation));
+    return query.nameOrder + QStringLiteral(" COLLATE ") + QLatin1String(Database::kCollation) + descending(query);
 }
 
-QString descending(const ListQuery& query) { return query.nameDescending ? QStringLiteral(" DESC") : QString(); }
+bool nameOrdered(const ListQuery& query)
+{
+    return !query.nameOrder.isEmpty() && query.order.startsWith(nameKey(query) + QStringLiteral(", "));
+}
 
 // Whether the name column is NOT NULL and an index of the table starts with
 // (book column, name column): then the next name after another is one seek
@@ -86,8 +91,8 @@ NameCounts groupNames(const ListQuery& query, const QString& book)
     counts.order.clear();
     counts.columns = { Column { QStringLiteral("名称"), query.nameOrder },
         Column { QStringLiteral("笔数"), QStringLiteral("COUNT(*)") } };
-    const QString sql = counts.selectSql() + QStringLiteral(" GROUP BY ") + query.nameOrder + QStringLiteral(" ORDER BY ")
-        + query.nameOrder + QStringLiteral(" COLLATE ") + QLatin1String(Database::kCollation) + descending(query);
+    const QString sql
+        = counts.selectSql() + QStringLiteral(" GROUP BY ") + query.nameOrder + QStringLiteral(" ORDER BY ") + nameKey(query);
     NameCounts out;
     for (const QVariantList& row : Database::table(sql, query.values(book))) {
         // A NULL matches no IN list: such a list is read the plain way.
@@ -158,13 +163,9 @@ QList<QVariantList> readListPage(const ListQuery& query, const QString& book, qs
     const Condition within { query.nameOrder + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
         covered };
     ListQuery window = query.filtered({ within });
-    if (first == last) {
-        // One name: its rows in ID order come straight from the index.
-        const QString key = query.nameOrder + QStringLiteral(" COLLATE ") + QLatin1String(Database::kCollation)
-            + descending(query) + QStringLiteral(", ");
-        if (window.order.startsWith(key))
-            window.order = window.order.mid(key.size());
-    }
+    // One name: its rows in ID order come straight from the index.
+    if (first == last)
+        window.order = window.order.mid(nameKey(query).size() + 2);
     return plainPage(window, book, offset - before, limit);
 }
 

@@ -114,12 +114,13 @@ TfrmPage3::TfrmPage3(const WindowContext& context, QWidget* parent) : QWidget(pa
     m_grid->setTitleSort(true);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    m_count = new QLabel(QStringLiteral("记录："), this);
+    m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("LabelCount"));
-    m_in = new QLabel(QStringLiteral("收入合计："), this);
+    m_in = new QLabel(this);
     m_in->setObjectName(QStringLiteral("LabelIn"));
-    m_out = new QLabel(QStringLiteral("支出合计："), this);
+    m_out = new QLabel(this);
     m_out->setObjectName(QStringLiteral("LabelOut"));
+    setTotalTexts({}, {}, {});
     auto* status = new QHBoxLayout;
     status->addWidget(m_count);
     status->addSpacing(32);
@@ -207,9 +208,7 @@ void TfrmPage3::Ref()
     m_grid->setColumnWidth(0, m_grid->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 16);
     m_excel->setEnabled(true);
     m_print->setEnabled(true);
-    m_count->setText(QStringLiteral("记录："));
-    m_in->setText(QStringLiteral("收入合计："));
-    m_out->setText(QStringLiteral("支出合计："));
+    setTotalTexts({}, {}, {});
     // A newer listing makes these totals moot: their scan is skipped.
     QTimer::singleShot(0, this, [this, listed, run = ++m_totalsRun] { showTotals(listed, run); });
 }
@@ -221,9 +220,14 @@ void TfrmPage3::showTotals(const ListQuery& listed, int run)
     reports::JournalTotals totals;
     if (!runRead(m_context, [&] { totals = reports::journalTotals(listed, m_context.dm->book()); }))
         return;
-    m_count->setText(QStringLiteral("记录：") + QString::number(totals.count));
-    m_in->setText(QStringLiteral("收入合计：") + sumText(totals.inCents));
-    m_out->setText(QStringLiteral("支出合计：") + sumText(totals.outCents));
+    setTotalTexts(QString::number(totals.count), sumText(totals.inCents), sumText(totals.outCents));
+}
+
+void TfrmPage3::setTotalTexts(const QString& count, const QString& in, const QString& out)
+{
+    m_count->setText(QStringLiteral("记录：") + count);
+    m_in->setText(QStringLiteral("收入合计：") + in);
+    m_out->setText(QStringLiteral("支出合计：") + out);
 }
 
 void TfrmPage3::ButExcelClick()

@@ -49,6 +49,8 @@ private:
     // take longer than the first page).
     void Ref();
     void showTotals(const ListQuery& listed, int run);
+    // Blank values while the totals are due.
+    void setTotalTexts(const QString& count, const QString& in, const QString& out);
     QString sortCaption() const;
     void enableMenu(bool on);
 

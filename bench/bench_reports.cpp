@@ -73,14 +73,9 @@ void monthOurs(benchmark::State& st)
     }
 }
 
-// The best single statement per table: the month sums of the range.
-void monthRaw(benchmark::State& st)
+// The two tables' sums of the whole range, every row stepped through.
+void stepBoth(benchmark::State& st, Stmt& in, Stmt& out)
 {
-    Setup& s = setup();
-    Stmt in(s.raw, "SELECT substr(IDate, 1, 7), SUM(IMoney), COUNT(*) FROM InTable WHERE BName = ? AND IDate >= ? "
-                   "AND IDate < ? GROUP BY 1");
-    Stmt out(s.raw, "SELECT substr(ODate, 1, 7), SUM(OMoney), COUNT(*) FROM OutTable WHERE BName = ? AND ODate >= ? "
-                    "AND ODate < ? GROUP BY 1");
     for (auto _ : st) {
         int rows = 0;
         for (Stmt* stmt : { &in, &out }) {
@@ -93,6 +88,17 @@ void monthRaw(benchmark::State& st)
     }
 }
 
+// The best single statement per table: the month sums of the range.
+void monthRaw(benchmark::State& st)
+{
+    Setup& s = setup();
+    Stmt in(s.raw, "SELECT substr(IDate, 1, 7), SUM(IMoney), COUNT(*) FROM InTable WHERE BName = ? AND IDate >= ? "
+                   "AND IDate < ? GROUP BY 1");
+    Stmt out(s.raw, "SELECT substr(ODate, 1, 7), SUM(OMoney), COUNT(*) FROM OutTable WHERE BName = ? AND ODate >= ? "
+                    "AND ODate < ? GROUP BY 1");
+    stepBoth(st, in, out);
+}
+
 // Our statements bare: the day sums of the range, nothing rolled up or stored.
 void monthRawDays(benchmark::State& st)
 {
@@ -101,16 +107,7 @@ void monthRawDays(benchmark::State& st)
                    "GROUP BY IDate");
     Stmt out(s.raw, "SELECT ODate, SUM(OMoney), COUNT(*) FROM OutTable WHERE BName = ? AND ODate >= ? "
                     "AND ODate < ? GROUP BY ODate");
-    for (auto _ : st) {
-        int rows = 0;
-        for (Stmt* stmt : { &in, &out }) {
-            stmt->bindText(1, kLargeBookName).bindText(2, "2007-01").bindText(3, "2027-01");
-            while (stmt->step())
-                ++rows;
-            stmt->reset();
-        }
-        benchmark::DoNotOptimize(rows);
-    }
+    stepBoth(st, in, out);
 }
 
 void crossOurs(benchmark::State& st)

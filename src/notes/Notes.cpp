@@ -106,12 +106,7 @@ const QuerySpec& noteQuery()
         q.caption = QStringLiteral("记事查询");
         q.base = noteListQuery();
         const auto row = [](const char* caption, FilterSpec::Kind kind, const char* expression, const char* name) {
-            FilterSpec f;
-            f.caption = QString::fromUtf8(caption);
-            f.kind = kind;
-            f.expression = QString::fromLatin1(expression);
-            f.name = QString::fromLatin1(name);
-            return f;
+            return filterRow(QString::fromUtf8(caption), kind, QString::fromLatin1(expression), QString::fromLatin1(name));
         };
         FilterSpec dates = row("记事日期", FilterSpec::DateRange, "TDate", "Date");
         dates.ticked = true;

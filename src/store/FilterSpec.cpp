@@ -2,6 +2,18 @@
 
 namespace zqb {
 
+FilterSpec filterRow(const QString& caption, FilterSpec::Kind kind, const QString& expression, const QString& name,
+                     PickKind pick)
+{
+    FilterSpec spec;
+    spec.caption = caption;
+    spec.kind = kind;
+    spec.expression = expression;
+    spec.pick = pick;
+    spec.name = name;
+    return spec;
+}
+
 Condition filterCondition(const FilterSpec& filter, const QString& text, const QString& to)
 {
     switch (filter.kind) {

@@ -28,6 +28,10 @@ struct FilterSpec {
     QString name = {};       // object names "Check<name>" and the input's
 };
 
+// A row with the fields most rows set; the others keep their defaults.
+FilterSpec filterRow(const QString& caption, FilterSpec::Kind kind, const QString& expression, const QString& name,
+                     PickKind pick = PickKind::Family);
+
 // The condition a ticked row gives: a date range (text = from), equality,
 // or the text anywhere in the column (% and _ as text).
 Condition filterCondition(const FilterSpec& filter, const QString& text, const QString& to = {});

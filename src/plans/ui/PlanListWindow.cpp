@@ -46,26 +46,14 @@ const QStringList kNameRows { QStringLiteral("收入类别"), QStringLiteral("�
 QList<FilterSpec> leftFilters()
 {
     const auto lookup = [](const char* caption, PickKind pick, const char* name) {
-        FilterSpec spec;
-        spec.caption = QString::fromUtf8(caption);
-        spec.kind = FilterSpec::Lookup;
-        spec.expression = QStringLiteral("PName");
-        spec.pick = pick;
-        spec.name = QString::fromLatin1(name);
-        return spec;
+        return filterRow(QString::fromUtf8(caption), FilterSpec::Lookup, QStringLiteral("PName"),
+                         QString::fromLatin1(name), pick);
     };
-    FilterSpec dates;
-    dates.caption = kDateCaption;
-    dates.kind = FilterSpec::DateRange;
-    dates.expression = QStringLiteral("PDate");
-    dates.name = QStringLiteral("Date");
     // Unticked at first, so overdue plans are listed too.
-    dates.ticked = false;
-    FilterSpec remark;
-    remark.caption = QStringLiteral("备        注");
-    remark.kind = FilterSpec::Contains;
-    remark.expression = QStringLiteral("Remark");
-    remark.name = QStringLiteral("Remark");
+    const FilterSpec dates
+        = filterRow(kDateCaption, FilterSpec::DateRange, QStringLiteral("PDate"), QStringLiteral("Date"));
+    FilterSpec remark
+        = filterRow(QStringLiteral("备        注"), FilterSpec::Contains, QStringLiteral("Remark"), QStringLiteral("Remark"));
     remark.maxLength = 36;
     return { dates, lookup("收入类别", PickKind::InType, "InName"), lookup("支出类别", PickKind::OutType, "OutName"),
         lookup("投资类别", PickKind::TZType, "TName"), lookup("债权人", PickKind::PType, "PName"), remark };
@@ -73,18 +61,10 @@ QList<FilterSpec> leftFilters()
 
 QList<FilterSpec> rightFilters()
 {
-    FilterSpec account;
-    account.caption = QStringLiteral("账户名称");
-    account.kind = FilterSpec::Lookup;
-    account.expression = QStringLiteral("AName");
-    account.pick = PickKind::Account;
-    account.name = QStringLiteral("AName");
-    FilterSpec member = account;
-    member.caption = QStringLiteral("家庭成员");
-    member.expression = QStringLiteral("FName");
-    member.pick = PickKind::Family;
-    member.name = QStringLiteral("FName");
-    return { account, member };
+    return { filterRow(QStringLiteral("账户名称"), FilterSpec::Lookup, QStringLiteral("AName"), QStringLiteral("AName"),
+                       PickKind::Account),
+             filterRow(QStringLiteral("家庭成员"), FilterSpec::Lookup, QStringLiteral("FName"), QStringLiteral("FName"),
+                       PickKind::Family) };
 }
 
 FilterGroup* plainGroup(const WindowContext& context, const QList<FilterSpec>& specs, const char* name, QWidget* parent)

@@ -42,19 +42,6 @@ const QString kMember = QStringLiteral("家庭成员");
 const QString kPieRest = QStringLiteral("其它");
 constexpr int kPieLabels = 12; // slices named on the pie at most
 
-// One row of the group; the other fields keep their defaults.
-FilterSpec filterRow(const QString& caption, FilterSpec::Kind kind, const QString& expression, const QString& name,
-                     PickKind pick = PickKind::Family)
-{
-    FilterSpec spec;
-    spec.caption = caption;
-    spec.kind = kind;
-    spec.expression = expression;
-    spec.pick = pick;
-    spec.name = name;
-    return spec;
-}
-
 QList<FilterSpec> filterRows(const AnalysisKind& kind)
 {
     const PickKind types = kind.table == QStringLiteral("InTable") ? PickKind::InType : PickKind::OutType;

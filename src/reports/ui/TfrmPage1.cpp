@@ -47,21 +47,14 @@ QString sumLabel(const std::optional<qint64>& cents)
 
 FilterGroup* statFilterGroup(const WindowContext& context, const QString& dateCaption, QWidget* parent)
 {
-    const auto row = [](const QString& caption, FilterSpec::Kind kind, const char* expression, PickKind pick,
-                        const char* name) {
-        FilterSpec spec;
-        spec.caption = caption;
-        spec.kind = kind;
-        spec.expression = QLatin1String(expression);
-        spec.pick = pick;
-        spec.name = QLatin1String(name);
-        return spec;
-    };
     // The date row's column differs per side; the operations apply it.
-    FilterSpec dates = row(dateCaption, FilterSpec::DateRange, "theDate", PickKind::Family, "Date");
+    FilterSpec dates = filterRow(dateCaption, FilterSpec::DateRange, QStringLiteral("theDate"), QStringLiteral("Date"));
     dates.ticked = true;
-    const QList<FilterSpec> rows { dates, row(kAccount, FilterSpec::Lookup, "AName", PickKind::Account, "Account"),
-                                   row(kMember, FilterSpec::Lookup, "FName", PickKind::Family, "Family") };
+    const QList<FilterSpec> rows {
+        dates,
+        filterRow(kAccount, FilterSpec::Lookup, QStringLiteral("AName"), QStringLiteral("Account"), PickKind::Account),
+        filterRow(kMember, FilterSpec::Lookup, QStringLiteral("FName"), QStringLiteral("Family"), PickKind::Family)
+    };
     runRead(context, [&] {
         context.dm->refill(PickKind::Account);
         context.dm->refill(PickKind::Family);
@@ -129,6 +122,31 @@ QGroupBox* statPanel(const QString& caption, const QString& objectName, QTableVi
     return group;
 }
 
+void layOutStatWindow(QWidget* window, QWidget* filters, const StatButtons& buttons, QWidget* left, QWidget* right)
+{
+    auto* column = new QVBoxLayout;
+    for (QPushButton* b : { buttons.run, buttons.excel, buttons.exit })
+        column->addWidget(b);
+    column->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(filters, 1);
+    top->addLayout(column);
+
+    // Panel3, the right half, takes half of the window's width.
+    auto* panel3 = new QWidget(window);
+    panel3->setObjectName(QStringLiteral("Panel3"));
+    auto* inner = new QVBoxLayout(panel3);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(right);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(left, 1);
+    lists->addWidget(panel3, 1);
+
+    auto* layout = new QVBoxLayout(window);
+    layout->addLayout(top);
+    layout->addLayout(lists, 1);
+}
+
 StatFilter statFilter(const FilterGroup& filters, const QString& dateCaption)
 {
     StatFilter filter;
@@ -166,13 +184,6 @@ TfrmPage1::TfrmPage1(const WindowContext& context, QWidget* parent)
     rows->addWidget(leftAligned(m_order, m_filters), next + 1, 1);
 
     m_buttons = statButtons(this);
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : { m_buttons.run, m_buttons.excel, m_buttons.exit })
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_filters, 1);
-    top->addLayout(buttons);
 
     const auto side = [this](const QString& caption, const QString& name, QTableView*& grid, QLabel*& count,
                              QLabel*& sum) {
@@ -193,19 +204,7 @@ TfrmPage1::TfrmPage1(const WindowContext& context, QWidget* parent)
     QGroupBox* income = side(QStringLiteral("收入"), QStringLiteral("In"), m_incomeGrid, m_incomeCount, m_incomeSum);
     QGroupBox* expense
         = side(QStringLiteral("支出"), QStringLiteral("Out"), m_expenseGrid, m_expenseCount, m_expenseSum);
-    // Panel3, the expense half, takes half of the window's width.
-    auto* panel3 = new QWidget(this);
-    panel3->setObjectName(QStringLiteral("Panel3"));
-    auto* right = new QVBoxLayout(panel3);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->addWidget(expense);
-    auto* lists = new QHBoxLayout;
-    lists->addWidget(income, 1);
-    lists->addWidget(panel3, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(lists, 1);
+    layOutStatWindow(this, m_filters, m_buttons, income, expense);
 
     showStatGroups(m_incomeGrid, { groupCaption(grouping(), true), QStringLiteral("笔数"), QStringLiteral("金额") },
                    {}, 150);

@@ -37,6 +37,9 @@ struct StatButtons {
 StatButtons statButtons(QWidget* parent);
 // A list under its caption, the window's left or right half.
 QGroupBox* statPanel(const QString& caption, const QString& objectName, QTableView* grid, QWidget* parent);
+// The window: the filters with the buttons in a column beside them, then the
+// two halves side by side (the right one inside "Panel3").
+void layOutStatWindow(QWidget* window, QWidget* filters, const StatButtons& buttons, QWidget* left, QWidget* right);
 // The ticked rows of the group as the operations take them.
 StatFilter statFilter(const FilterGroup& filters, const QString& dateCaption);
 

@@ -29,31 +29,12 @@ TfrmPage2::TfrmPage2(const WindowContext& context, QWidget* parent)
 
     m_filters = statFilterGroup(m_context, kDates, this);
     m_buttons = statButtons(this);
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : { m_buttons.run, m_buttons.excel, m_buttons.exit })
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_filters, 1);
-    top->addLayout(buttons);
 
     m_debtGrid = statGrid(QStringLiteral("DBGridB"), this);
     m_creditGrid = statGrid(QStringLiteral("DBGridD"), this);
     QGroupBox* debts = statPanel(QStringLiteral("债务"), QStringLiteral("GroupB"), m_debtGrid, this);
     QGroupBox* credits = statPanel(QStringLiteral("债权"), QStringLiteral("GroupD"), m_creditGrid, this);
-    // Panel3, the credit half, takes half of the window's width.
-    auto* panel3 = new QWidget(this);
-    panel3->setObjectName(QStringLiteral("Panel3"));
-    auto* right = new QVBoxLayout(panel3);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->addWidget(credits);
-    auto* lists = new QHBoxLayout;
-    lists->addWidget(debts, 1);
-    lists->addWidget(panel3, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(lists, 1);
+    layOutStatWindow(this, m_filters, m_buttons, debts, credits);
 
     showStatGroups(m_debtGrid, kDebtHeads, {}, 150);
     showStatGroups(m_creditGrid, kCreditHeads, {}, 150);

@@ -36,22 +36,12 @@ const QString kDeleteQuestion = QStringLiteral("确认要删除吗？该删除�
 
 QList<FilterSpec> journalFilters()
 {
-    const auto row = [](const QString& caption, FilterSpec::Kind kind, const char* expression, const char* name,
-                        PickKind pick = PickKind::Family) {
-        FilterSpec spec;
-        spec.caption = caption;
-        spec.kind = kind;
-        spec.expression = QLatin1String(expression);
-        spec.pick = pick;
-        spec.name = QLatin1String(name);
-        return spec;
-    };
     return {
-        row(kDate, FilterSpec::DateRange, "theDate", "Date"),
-        row(kAccount, FilterSpec::Lookup, "AName", "Account", PickKind::Account),
-        row(kMember, FilterSpec::Lookup, "FName", "Family", PickKind::Family),
-        row(kRemark, FilterSpec::Contains, "Remark", "Remark"),
-        row(kKind, FilterSpec::Lookup, "theType", "SZType", PickKind::SZType),
+        filterRow(kDate, FilterSpec::DateRange, QStringLiteral("theDate"), QStringLiteral("Date")),
+        filterRow(kAccount, FilterSpec::Lookup, QStringLiteral("AName"), QStringLiteral("Account"), PickKind::Account),
+        filterRow(kMember, FilterSpec::Lookup, QStringLiteral("FName"), QStringLiteral("Family"), PickKind::Family),
+        filterRow(kRemark, FilterSpec::Contains, QStringLiteral("Remark"), QStringLiteral("Remark")),
+        filterRow(kKind, FilterSpec::Lookup, QStringLiteral("theType"), QStringLiteral("SZType"), PickKind::SZType),
     };
 }
 

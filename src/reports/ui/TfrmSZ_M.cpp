@@ -24,19 +24,6 @@ const QString kDates = QStringLiteral("统计日期");
 const QString kAccount = QStringLiteral("账户名称");
 const QString kMember = QStringLiteral("家庭成员");
 
-// One row of the group; the other fields keep their defaults.
-FilterSpec filterRow(const QString& caption, FilterSpec::Kind kind, const QString& expression, const QString& name,
-                     PickKind pick = PickKind::Family)
-{
-    FilterSpec spec;
-    spec.caption = caption;
-    spec.kind = kind;
-    spec.expression = expression;
-    spec.pick = pick;
-    spec.name = name;
-    return spec;
-}
-
 QList<FilterSpec> filterRows()
 {
     FilterSpec dates = filterRow(kDates, FilterSpec::DateRange, QStringLiteral("IDate"), QStringLiteral("Date"));

@@ -9,19 +9,20 @@
 namespace zqb {
 
 // The book-scoped tables in the order renaming visits them.
-inline constexpr std::array<const char*, 25> kRenameTables = {
+inline constexpr std::array<const char*, 27> kRenameTables = {
     "BList", "Borrow", "BorrowR", "ChangeT", "Debt", "DebtR",
     "DList", "InD", "InTable", "OutD", "OutTable", "PD",
     "SAccount", "SBook", "SFamily", "SMRB", "SMRX", "TD",
-    "TList", "TTable", "TTableR", "UList", "UPlan", "UThing",
-    "UWarn"};
+    "TList", "TTable", "TTableR", "UBillRule", "UBillSeen", "UList",
+    "UPlan", "UThing", "UWarn"};
 
 // The tables a book's rows are deleted from, in this order; its SBook row goes last.
-inline constexpr std::array<const char*, 24> kDeleteTables = {
+inline constexpr std::array<const char*, 26> kDeleteTables = {
     "InD", "OutD", "SAccount", "InTable", "OutTable", "ChangeT",
     "Borrow", "TD", "TTable", "UPlan", "UList", "SFamily",
     "Debt", "BList", "BorrowR", "DebtR", "DList", "PD",
-    "SMRB", "SMRX", "TList", "TTableR", "UWarn", "UThing"};
+    "SMRB", "SMRX", "TList", "TTableR", "UWarn", "UThing",
+    "UBillRule", "UBillSeen"};
 
 bool bookExists(const QString& book);
 

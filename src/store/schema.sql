@@ -1,5 +1,6 @@
 -- The empty database of a new installation. Created once by the installer
--- step (zqb-initdb); the program itself never creates or alters tables.
+-- step (zqb-initdb); the program itself creates only the tables added after
+-- the first release, in an older file (see below).
 -- Number and integer columns default to 0 and text columns to '' because the
 -- program inserts rows without naming them and later adds to the stored value.
 -- IDs are AUTOINCREMENT so a deleted row's ID is never handed out again: the
@@ -375,6 +376,35 @@ CREATE INDEX ixInTableName   ON InTable (BName, IName);
 CREATE INDEX ixOutTableName  ON OutTable (BName, OName);
 CREATE INDEX ixInTableMember  ON InTable (BName, FName);
 CREATE INDEX ixOutTableMember ON OutTable (BName, FName);
+
+-- Tables added after the first release. An older database receives them when
+-- it is opened, so each is written to be created only where it is missing.
+
+-- Bill import: every bill row imported or passed over, by its source and its
+-- transaction number (or date, time, amount and counterparty), so the same
+-- bill, or one that overlaps it, books nothing twice.
+CREATE TABLE IF NOT EXISTS UBillSeen (
+  ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+  BName     TEXT NOT NULL DEFAULT '',
+  theSource TEXT NOT NULL DEFAULT '',
+  theKey    TEXT NOT NULL DEFAULT '',
+  theTable  TEXT NOT NULL DEFAULT '',
+  theRID    INTEGER NOT NULL DEFAULT 0,
+  theDate   TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX IF NOT EXISTS ixUBillSeenKey ON UBillSeen (BName, theSource, theKey);
+
+-- Bill import rules of a book: theKind 收入/支出 (a text in the counterparty
+-- or goods gives the category), 账户 (a text in the payment method gives the
+-- account), 列 (a statement layout's headings give its columns).
+CREATE TABLE IF NOT EXISTS UBillRule (
+  ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+  BName    TEXT NOT NULL DEFAULT '',
+  theKind  TEXT NOT NULL DEFAULT '',
+  theText  TEXT NOT NULL DEFAULT '',
+  theValue TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX IF NOT EXISTS ixUBillRuleBook ON UBillRule (BName, theKind);
 
 INSERT INTO SBase (ID, theBT, theB) VALUES (1, '电脑版', '否');
 INSERT INTO SAType (theName) VALUES ('现金');

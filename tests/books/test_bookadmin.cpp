@@ -64,7 +64,7 @@ protected:
 TEST_F(BookAdmin, TableListsCoverEveryBookScopedTable)
 {
     const std::set<QString> expected = bookScopedTables();
-    ASSERT_EQ(expected.size(), 25u);
+    ASSERT_EQ(expected.size(), 27u);
 
     std::set<QString> renamed;
     for (const char* table : kRenameTables)

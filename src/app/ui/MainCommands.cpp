@@ -12,6 +12,7 @@
 #include "books/ui/TfrmNewBook1.h"
 #include "books/ui/TfrmOpenBook.h"
 #include "books/ui/TfrmRecover.h"
+#include "import/ui/BillImportDialog.h"
 #include "import/ui/ImportDialog.h"
 #include "ledger/ui/DebtWindows.h"
 #include "notes/ui/TfrmUThing_In.h"
@@ -245,6 +246,8 @@ const Command kCommands[] = {
     { "actImportBorrow", IMPORT_MENU, "债务导入 &B", nullptr, nullptr, nullptr, B, runDialog<TfrmD_B> },
     { "actImportDebt", IMPORT_MENU, "债权导入 &D", nullptr, nullptr, nullptr, B, runDialog<TfrmD_D> },
     { "actImportInvest", IMPORT_MENU, "投资导入 &T", nullptr, nullptr, nullptr, B, runDialog<TfrmD_T> },
+    { nullptr, IMPORT_MENU, nullptr, nullptr, nullptr, nullptr, B, nullptr },
+    { "actImportBill", IMPORT_MENU, "账单导入 &Z", nullptr, nullptr, nullptr, B, runDialog<TfrmD_Bill> },
 
     { "actAccountQuery", REPORT_MENU, "账户查询 &X", nullptr, nullptr, nullptr, B, openChild<TfrmA_Q> },
     { "actMonthReport", REPORT_MENU "/收支报表 &F", "月报表 &M", nullptr, nullptr, nullptr, B, openChild<TfrmSZ_M> },

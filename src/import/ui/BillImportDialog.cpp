@@ -65,6 +65,8 @@ public:
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         if (role == Qt::ForegroundRole && r.status != BillStatus::New)
             return QColor(0x80, 0x80, 0x80);
+        if (role == Qt::ToolTipRole && (index.column() == ColRemark || index.column() == ColReason))
+            return index.column() == ColRemark ? r.remark : r.reason;
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return {};
         switch (index.column()) {
@@ -344,7 +346,7 @@ void BillImportDialog::refresh()
     }
     m_rows = std::move(rows);
     m_model->reset();
-    const int widths[] = { 90, 56, 100, 90, 130, 70, 260, 64 };
+    const int widths[] = { 90, 56, 100, 90, 130, 70, 200, 64 };
     for (int c = 0; c < ColReason; ++c)
         m_grid->setColumnWidth(c, widths[c]);
     m_summary->setText(summaryText());

@@ -1,0 +1,146 @@
+// The bill import window: a WeChat bill booked into the chosen account, the
+// same bill again marked 重复 and booking nothing, a rule learnt from the
+// grid, and a bank's layout mapped once and remembered.
+#include "import/ui/BillImportDialog.h"
+#include "store/Database.h"
+
+#include "BillFixtures.h"
+#include "GuiTestBase.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace zqb;
+using namespace zqb::test;
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+QStringList column(const BillImportDialog& dialog, int c)
+{
+    QStringList out;
+    QAbstractItemModel* model = dialog.grid()->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        out << model->index(r, c).data().toString();
+    return out;
+}
+
+void prepare(GuiFixture& f)
+{
+    f.db.openBook(u("我家"));
+    f.db.state.OName = u("餐饮");
+    f.db.state.IName = u("工资");
+    f.db.state.FName = u("妈妈");
+    Database::exec(u("INSERT INTO SFamily (BName, FName) VALUES ('我家', '妈妈')"));
+    f.context.dm->refillAll();
+}
+
+} // namespace
+
+class TstBillImport : public QObject {
+    Q_OBJECT
+private slots:
+    void aWeChatBillIsBookedOnceIntoItsAccount()
+    {
+        GuiFixture f;
+        prepare(f);
+        const QString path = writeBill(QDir(f.db.folder()), u("微信支付账单.csv"), weChatBill());
+        {
+            TfrmD_Bill dialog(f.context);
+            dialog.show();
+            QCOMPARE(dialog.windowTitle(), u("账单导入"));
+            checkLabelsNameFields(child<QGroupBox>(&dialog, "GroupBox2"), { u("账户名称："), u("家庭成员："), u("转账账户：") });
+            f.seams.fileAnswers.enqueue(path);
+            QVERIFY(clickEnabled(&dialog, "ButOpen"));
+            QCOMPARE(child<QLabel>(&dialog, "LabelFile")->text(), u("微信支付账单：微信支付账单.csv  共有 7 条交易"));
+            // The file's account is proposed, and the member is the book's default.
+            QCOMPARE(child<QComboBox>(&dialog, "ComboAccount")->currentText(), u("微信零钱"));
+            QCOMPARE(column(dialog, 7), (QStringList { u("新"), u("新"), u("新"), u("忽略"), u("忽略"), u("忽略"), u("忽略") }));
+            QCOMPARE(child<QLabel>(&dialog, "LabelSummary")->text(), u("新 3 条，重复 0 条，可能重复 0 条，忽略 4 条"));
+
+            // A category changed in the grid is offered as a rule, and the rule
+            // then gives every matching row its category.
+            f.seams.answers.enqueue(true);
+            dialog.categoryEdited(0, u("外出就餐"));
+            QCOMPARE(f.seams.messages.value(0), u("?记住规则|以后 交易对方 或 商品 含“美团”的支出都记为“外出就餐”吗？"));
+            QCOMPARE(column(dialog, 2).value(0), u("外出就餐"));
+            QCOMPARE(f.db.rows(u("SELECT theKind, theText, theValue FROM UBillRule")), QStringList { u("支出|美团|外出就餐") });
+
+            saveShot(&dialog, u("bill-import"));
+            QVERIFY(clickEnabled(&dialog, "ButImport"));
+            QCOMPARE(f.seams.lastMessage(), u("账单导入|已导入 3 条，重复 0 条未导入，忽略 4 条。"));
+            QVERIFY(!dialog.isVisible());
+        }
+        QCOMPARE(f.db.rows(u("SELECT ODate, OName, OMoney, AName, FName FROM OutTable ORDER BY ID")),
+                 (QStringList { u("2024-05-01|外出就餐|35.5|微信零钱|妈妈"), u("2024-05-03|餐饮|18|微信零钱|妈妈") }));
+        QCOMPARE(f.db.rows(u("SELECT AName, AMoney FROM SAccount")), QStringList { u("微信零钱|146.5") });
+        QCOMPARE(f.hooks.refreshed, 1);
+        // The new names are in the pick lists at once.
+        QVERIFY(f.context.dm->pickList(PickKind::Account).contains(u("微信零钱")));
+        QVERIFY(f.context.dm->pickList(PickKind::OutType).contains(u("外出就餐")));
+
+        TfrmD_Bill again(f.context);
+        again.show();
+        again.openFile(path);
+        QCOMPARE(column(again, 7), QStringList(7, u("重复")));
+        QVERIFY(clickEnabled(&again, "ButImport"));
+        QCOMPARE(f.seams.lastMessage(), u("账单导入|已导入 0 条，重复 7 条未导入，忽略 0 条。"));
+        QCOMPARE(f.db.rows(u("SELECT count(*) FROM OutTable")), QStringList { u("2") });
+        QVERIFY(f.seams.clean());
+    }
+
+    void aBanksLayoutIsAskedOnceAndRemembered()
+    {
+        GuiFixture f;
+        prepare(f);
+        const QString path = writeBill(QDir(f.db.folder()), u("bank.csv"), bankBill());
+        int asked = 0;
+        whenModal("zqb::BillMapDialog", [&](QWidget* map) {
+            ++asked;
+            // The guess names every column; the user only confirms.
+            QCOMPARE(child<QComboBox>(map, "ComboIncome")->currentText(), u("收入金额"));
+            QCOMPARE(child<QComboBox>(map, "ComboExpense")->currentText(), u("支出金额"));
+            checkLabelsNameFields(map, { u("日期："), u("金额："), u("收入金额："), u("支出金额：") });
+            clickEnabled(map, "ButOk");
+        });
+        {
+            TfrmD_Bill dialog(f.context);
+            dialog.show();
+            child<QComboBox>(&dialog, "ComboAccount")->setCurrentText(u("工资卡"));
+            dialog.openFile(path);
+            QCOMPARE(asked, 1);
+            QCOMPARE(column(dialog, 1), (QStringList { u("收入"), u("支出") }));
+            QCOMPARE(column(dialog, 4), (QStringList { u("工资卡"), u("工资卡") }));
+            QVERIFY(clickEnabled(&dialog, "ButImport"));
+        }
+        QCOMPARE(f.db.rows(u("SELECT AName, AMoney FROM SAccount")), QStringList { u("工资卡|7879.5") });
+
+        // A second statement of that bank opens without asking.
+        QByteArray next = bankBill();
+        next.replace("20240801", "20240901").replace("20240802", "20240902").replace("B001", "B101").replace("B002", "B102");
+        TfrmD_Bill dialog(f.context);
+        dialog.show();
+        dialog.openFile(writeBill(QDir(f.db.folder()), u("bank-9.csv"), next));
+        QCOMPARE(asked, 1);
+        QCOMPARE(column(dialog, 7), (QStringList { u("新"), u("新") }));
+    }
+
+    void aFileOfAnotherKindBooksNothing()
+    {
+        GuiFixture f;
+        prepare(f);
+        TfrmD_Bill dialog(f.context);
+        dialog.show();
+        dialog.openFile(writeBill(QDir(f.db.folder()), u("note.txt"), "hello"));
+        QCOMPARE(f.seams.lastMessage(), u("账单导入|无法打开文件 note.txt，账单请先另存为 CSV 文件再导入。"));
+        QVERIFY(!child<QPushButton>(&dialog, "ButImport")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TstBillImport)
+#include "tst_billimport.moc"

@@ -143,6 +143,7 @@ std::optional<QByteArray> Transfer::get(const QString& address, qint64 limit)
 
 bool Transfer::DownLoadFile(const QString& address, const QString& path, const QString& sha256, qint64 limit)
 {
+    m_timedOut = false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -152,9 +152,11 @@ UpgradeOutcome UpdateSession::upgrade(const QList<IndexEntry>& rows, UpgradeObse
         const IndexEntry& row = rows[i];
         outcome.states << QStringLiteral("Download...");
         observer.rowState(int(i), outcome.states.last());
-        const bool ok = isPlainFileName(row.name)
-            && m_transfer.DownLoadFile(row.url, path(kUpdateFolder + u'/' + row.name), row.sha256);
-        outcome.timedOut = outcome.timedOut || m_transfer.timedOut();
+        bool ok = false;
+        if (isPlainFileName(row.name)) {
+            ok = m_transfer.DownLoadFile(row.url, path(kUpdateFolder + u'/' + row.name), row.sha256);
+            outcome.timedOut = outcome.timedOut || (!ok && m_transfer.timedOut());
+        }
         arrived << ok;
         outcome.states.last() = ok ? QStringLiteral("Finish") : QStringLiteral("Error");
         outcome.anyError = outcome.anyError || !ok;

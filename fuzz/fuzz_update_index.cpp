@@ -20,11 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const IndexEntry& entry : index)
         if (!entry.date.isValid() || !isPlainFileName(entry.name) || !isSha256Text(entry.sha256))
             std::abort(); // readIndex lets through only what it promises
-    const QDate issued = issueDate(ini);
-    const QDate oldest = oldestAcceptedIssue(ini, kReleaseDate);
-    if (!oldest.isValid() || oldest < kReleaseDate)
+    const QDate issued = acceptedIssue(ini, ini, kReleaseDate);
+    if (issued.isValid() && (issued < kReleaseDate || (recordedIssue(ini).isValid() && issued < recordedIssue(ini))))
         std::abort();
-    (void)issued;
     for (const IndexEntry& entry : newerEntries(index, ini, kReleaseDate))
         if (entry.date < kReleaseDate || entry.date <= recordedDate(ini, entry.name))
             std::abort();

@@ -58,20 +58,18 @@ QList<IndexEntry> readIndex(const IniFile& index)
     return entries;
 }
 
-QDate issueDate(const IniFile& index)
-{
-    return readDate(index.value(kIndexSection, kIssueKey));
-}
-
 QDate recordedIssue(const IniFile& record)
 {
     return readDate(record.value(kIssueRecord, kIssueKey));
 }
 
-QDate oldestAcceptedIssue(const IniFile& record, const QDate& releaseDate)
+QDate acceptedIssue(const IniFile& index, const IniFile& record, const QDate& releaseDate)
 {
+    const QDate issued = readDate(index.value(kIndexSection, kIssueKey));
     const QDate accepted = recordedIssue(record);
-    return accepted.isValid() && accepted > releaseDate ? accepted : releaseDate;
+    if (!issued.isValid() || issued < releaseDate || (accepted.isValid() && issued < accepted))
+        return {};
+    return issued;
 }
 
 QDate recordedDate(const IniFile& record, const QString& name)

@@ -45,13 +45,12 @@ bool isPlainFileName(const QString& name);
 // plain file name, that carries no SHA256 or no readable Date is left out.
 QList<IndexEntry> readIndex(const IniFile& index);
 
-// The index's issue date; invalid when it has none that reads.
-QDate issueDate(const IniFile& index);
 // The issue of the newest index accepted, invalid when none is recorded.
 QDate recordedIssue(const IniFile& record);
-// The oldest issue an index may have: the newest accepted, and never one
-// before the installed program's own release.
-QDate oldestAcceptedIssue(const IniFile& record, const QDate& releaseDate);
+// The index's issue date when the index may be taken: it has one that reads,
+// not before the newest accepted nor before the installed program's own
+// release. Invalid otherwise.
+QDate acceptedIssue(const IniFile& index, const IniFile& record, const QDate& releaseDate);
 
 // The recorded date of an archive, kNeverInstalled when there is none.
 QDate recordedDate(const IniFile& record, const QString& name);

@@ -72,8 +72,8 @@ std::optional<QList<IndexEntry>> UpdateSession::fetchNewer()
     const IniFile parsed = IniFile::parse(*index);
     const QString recordFile = path(QStringLiteral("update.ini"));
     IniFile record = IniFile::load(recordFile);
-    const QDate issued = issueDate(parsed);
-    if (!issued.isValid() || issued < oldestAcceptedIssue(record, m_settings.releaseDate))
+    const QDate issued = acceptedIssue(parsed, record, m_settings.releaseDate);
+    if (!issued.isValid())
         return std::nullopt;
     QSaveFile saved(path(QStringLiteral("tmp.ini")));
     if (!saved.open(QIODevice::WriteOnly) || saved.write(*index) != index->size() || !saved.commit())

@@ -120,8 +120,12 @@ TEST(UpdateIndex, AnIndexOlderThanTheNewestAcceptedOrTheReleaseIsRefused)
         const IniFile record = c.recorded.isNull() ? IniFile()
                                                    : IniFile::parse("[update.html]\nIssued=" + c.recorded.toUtf8() + "\n");
         const QByteArray text = c.issued.isNull() ? QByteArray() : "[index]\nissued=" + c.issued.toUtf8() + "\n";
-        const QDate issued = issueDate(IniFile::parse(text + section(QStringLiteral("Account.zip"), QStringLiteral("2024-05-01"))));
-        EXPECT_EQ(issued.isValid() && issued >= oldestAcceptedIssue(record, kRelease), c.accepted) << c.what;
+        const IniFile index = IniFile::parse(text + section(QStringLiteral("Account.zip"), QStringLiteral("2024-05-01")));
+        const QDate issued = acceptedIssue(index, record, kRelease);
+        EXPECT_EQ(issued.isValid(), c.accepted) << c.what;
+        if (c.accepted) {
+            EXPECT_EQ(issued, readDate(c.issued)) << c.what;
+        }
     }
 }
 

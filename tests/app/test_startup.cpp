@@ -228,7 +228,8 @@ TEST(InstanceLock, AStartDuringAnUpgradeSaysTheUpgradeIsRunning)
     EXPECT_EQ(folderHeldText(dir.path()), QStringLiteral("软件正在升级，请在升级完成后再打开。"));
     upgrade.reset();
     EXPECT_EQ(folderHeldText(dir.path()), QStringLiteral("竹桥宝 已经打开了！"));
-    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("Upgrade.lock")))) << "looking leaves no lock behind";
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("Upgrade.lock"))))
+        << "looking leaves no lock behind";
 }
 
 TEST(InstanceLock, ReadOnlyFileSystem)

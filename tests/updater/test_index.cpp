@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Newer,
         NewerCase { "a day later than the record", QStringLiteral("2024-04-30"), QStringLiteral("2024-05-01"), true },
         NewerCase { "equal is not newer", QStringLiteral("2024-05-01"), QStringLiteral("2024-05-01"), false },
         NewerCase { "older than the record", QStringLiteral("2024-05-02"), QStringLiteral("2024-05-01"), false },
-        NewerCase { "an old record, but older than the release", QStringLiteral("2020-01-01"), QStringLiteral("2023-01-01"), false },
+        NewerCase { "an old record, but older than the release", QStringLiteral("2020-01-01"),
+            QStringLiteral("2023-01-01"), false },
         NewerCase { "unreadable record", QStringLiteral("yesterday"), QStringLiteral("2024-05-01"), true }));
 
 struct IssueCase {
@@ -117,10 +118,11 @@ TEST(UpdateIndex, AnIndexOlderThanTheNewestAcceptedOrTheReleaseIsRefused)
         { "an unreadable issue date", QString(), QStringLiteral("2024-13-01"), false },
     };
     for (const IssueCase& c : cases) {
-        const IniFile record = c.recorded.isNull() ? IniFile()
-                                                   : IniFile::parse("[update.html]\nIssued=" + c.recorded.toUtf8() + "\n");
+        const IniFile record
+            = c.recorded.isNull() ? IniFile() : IniFile::parse("[update.html]\nIssued=" + c.recorded.toUtf8() + "\n");
         const QByteArray text = c.issued.isNull() ? QByteArray() : "[index]\nissued=" + c.issued.toUtf8() + "\n";
-        const IniFile index = IniFile::parse(text + section(QStringLiteral("Account.zip"), QStringLiteral("2024-05-01")));
+        const IniFile index
+            = IniFile::parse(text + section(QStringLiteral("Account.zip"), QStringLiteral("2024-05-01")));
         const QDate issued = acceptedIssue(index, record, kRelease);
         EXPECT_EQ(issued.isValid(), c.accepted) << c.what;
         if (c.accepted) {

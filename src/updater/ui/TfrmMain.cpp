@@ -44,13 +44,15 @@ QString installFailedText(const UpgradeOutcome& outcome)
 {
     switch (outcome.installError) {
     case UnzipResult::Failed:
-        return QStringLiteral("升级文件 %1 不能放入程序文件夹，没有安装！原来的文件没有改动，请检查程序文件夹后重新升级。")
+        return QStringLiteral(
+            "升级文件 %1 不能放入程序文件夹，没有安装！原来的文件没有改动，请检查程序文件夹后重新升级。")
             .arg(outcome.failedArchive);
     case UnzipResult::Mixed:
         // Not necessarily an archive of the list: the name would say nothing.
         return QStringLiteral("升级没有完成，部分原来的文件没能恢复！请检查程序文件夹后重新升级。");
     default:
-        return QStringLiteral("升级文件 %1 已损坏或含有不安全的内容，没有安装！请稍后重新升级。").arg(outcome.failedArchive);
+        return QStringLiteral("升级文件 %1 已损坏或含有不安全的内容，没有安装！请稍后重新升级。")
+            .arg(outcome.failedArchive);
     }
 }
 
@@ -257,8 +259,8 @@ void TfrmMain::BitBtn2Click()
         break;
     }
     m_seams.messages->information(!outcome.anyError ? QStringLiteral("恭喜！恭喜！ 竹桥宝 升级完成！ ^_^ ")
-            : outcome.timedOut                      ? QStringLiteral("部分升级文件下载超时（服务器响应太慢），请稍后重新升级！")
-                                                    : QStringLiteral("部分升级文件下载失败，请稍后重新升级！"),
+            : outcome.timedOut ? QStringLiteral("部分升级文件下载超时（服务器响应太慢），请稍后重新升级！")
+                               : QStringLiteral("部分升级文件下载失败，请稍后重新升级！"),
         QStringLiteral("信息"));
     ready();
     const QString pelican = QDir(m_session.folder()).filePath(programFileName(QStringLiteral("Pelican")));

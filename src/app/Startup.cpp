@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/InstanceLock.h"
 #include "store/Database.h"
 
 #include <QDir>
@@ -80,6 +81,14 @@ bool packagedInstall()
 void setPackagedInstall(bool packaged)
 {
     g_packaged = packaged;
+}
+
+QString folderHeldText(const QString& programFolder)
+{
+    InstanceLock upgrade(programFolder, QStringLiteral("Upgrade"));
+    if (upgrade.tryLock() == InstanceLock::Result::Held)
+        return QStringLiteral("软件正在升级，请在升级完成后再打开。");
+    return QStringLiteral("竹桥宝 已经打开了！");
 }
 
 void tidyUpdaterLeftovers(const QString& programFolder)

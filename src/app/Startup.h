@@ -43,6 +43,10 @@ void fillUserFolder(const QString& folder, const QString& programDir);
 bool packagedInstall();
 void setPackagedInstall(bool packaged);
 
+// What a start says when another run holds the program folder: the updater
+// holds the lock "Upgrade" beside Account's while it installs.
+QString folderHeldText(const QString& programFolder);
+
 // Puts a new updater in place (Update/Update over Update) and deletes the
 // leftovers of an upgrade. Failures are ignored: the next start tries again.
 void tidyUpdaterLeftovers(const QString& programFolder);

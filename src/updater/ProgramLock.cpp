@@ -15,6 +15,14 @@
 
 namespace zqb::updater {
 
+QStringList lockFileNames()
+{
+    QStringList names;
+    for (const QString& lock : { kAccountLock, kUpdaterLock, kUpgradeLock })
+        names << lock + QStringLiteral(".lock");
+    return names;
+}
+
 ProgramLock::ProgramLock(const QString& programFolder, const QString& name)
     : m_file(QDir(programFolder).filePath(name + QStringLiteral(".lock")))
 {

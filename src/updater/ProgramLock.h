@@ -4,8 +4,19 @@
 // holds on an open file in the folder (Update.lock, Account.lock) and drops
 // with the process, however it ends; what the file holds is never read.
 #include <QString>
+#include <QStringList>
 
 namespace zqb::updater {
+
+// The locks of the program folder: Account's while it runs (held by the
+// updater too while it installs), the updater's while it runs, and the one
+// the updater holds while it installs, so Account can tell an upgrade apart
+// from another Account.
+inline const QString kAccountLock = QStringLiteral("Account");
+inline const QString kUpdaterLock = QStringLiteral("Update");
+inline const QString kUpgradeLock = QStringLiteral("Upgrade");
+// Their file names, which no archive may write.
+QStringList lockFileNames();
 
 class ProgramLock {
 public:

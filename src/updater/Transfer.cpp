@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimer>
 
 namespace zqb::updater {
 
@@ -43,6 +44,7 @@ void Transfer::cancel()
 
 bool Transfer::run(const QString& address, qint64 limit, const std::function<bool(const QByteArray&)>& sink)
 {
+    m_timedOut = false;
     const QUrl url(address, QUrl::StrictMode);
     if (m_cancelled || m_reply || !isAllowedAddress(url))
         return false;
@@ -88,6 +90,21 @@ bool Transfer::run(const QString& address, qint64 limit, const std::function<boo
             refuse();
     });
     connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 got, qint64) { emit work(got); });
+    // A server that keeps sending a byte now and then would never meet the
+    // read time-out; each period of it must bring the minimum rate.
+    QTimer pace;
+    pace.setInterval(m_readTimeout);
+    qint64 atLastLook = 0;
+    connect(&pace, &QTimer::timeout, reply, [&] {
+        if (failed)
+            return;
+        if (received - atLastLook < kMinimumRate * m_readTimeout / 1000) {
+            m_timedOut = true;
+            refuse();
+        }
+        atLastLook = received;
+    });
+    pace.start();
     emit workBegin(0);
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -100,6 +117,11 @@ bool Transfer::run(const QString& address, qint64 limit, const std::function<boo
         if (received > limit || !sink(rest))
             failed = true;
     }
+    pace.stop();
+    // The read time-out ends the transfer as an abort that we did not ask for.
+    if (!failed && !m_cancelled
+        && (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError))
+        m_timedOut = true;
     const bool ok = !failed && !m_cancelled && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
     m_reply = nullptr;
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
@@ -121,6 +143,7 @@ std::optional<QByteArray> Transfer::get(const QString& address, qint64 limit)
 
 bool Transfer::DownLoadFile(const QString& address, const QString& path, const QString& sha256, qint64 limit)
 {
+    m_timedOut = false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

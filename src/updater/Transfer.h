@@ -1,7 +1,7 @@
 #pragma once
 // The one HTTP GET of the updater (DownLoadFile). It waits in a local event
 // loop, so the window repaints and stays able to cancel; a transfer that
-// receives nothing for the read time-out ends as failed. Only https is
+// receives less than the minimum rate over a read time-out ends as failed. Only https is
 // followed on a redirect; plain http is taken only from this computer
 // (127.0.0.1, localhost), where a test server or a local mirror runs.
 #include <QByteArray>
@@ -21,6 +21,9 @@ namespace zqb::updater {
 // before it is written.
 inline constexpr qint64 kIndexLimit = qint64(1) << 20;
 inline constexpr qint64 kArchiveLimit = qint64(512) << 20;
+// Bytes per second, averaged over each read time-out; far below any line
+// that can carry an archive in reasonable time.
+inline constexpr qint64 kMinimumRate = 1024;
 
 // Whether an address may be fetched at all.
 bool isAllowedAddress(const QUrl& url);
@@ -47,6 +50,8 @@ public:
     void cancel();
     bool cancelled() const { return m_cancelled; }
     bool busy() const { return m_reply != nullptr; }
+    // Whether the last transfer failed for being too slow or silent.
+    bool timedOut() const { return m_timedOut; }
 
 signals:
     void workBegin(qint64 expected);
@@ -60,6 +65,7 @@ private:
     QNetworkReply* m_reply = nullptr;
     int m_readTimeout = 30000;
     bool m_cancelled = false;
+    bool m_timedOut = false;
 };
 
 } // namespace zqb::updater

@@ -1,5 +1,7 @@
 #include "updater/Unpack.h"
 
+#include "updater/ProgramLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +35,7 @@ struct Item {
     QString name; // without a trailing "/"
     bool folder;
     quint32 mode; // Unix permission bits, 0 when the archive has none
+    zip_uint64_t size; // as the archive declares it
 };
 
 bool isSymlink(zip_t* zip, zip_uint64_t index)
@@ -168,19 +171,24 @@ UnzipResult myUnZip(const QString& archivePath, const UnzipTarget& target, const
         // The family's data and its backups are never an archive's to write.
         const QString inProgram = program.relativeFilePath(destination + u'/' + name);
         const QString top = inProgram.section(u'/', 0, 0);
+        // Nor are the lock files: one in their place would keep a program
+        // from starting or let two run at once.
         if (top.compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0
-            || top.compare(QLatin1String("Backup"), Qt::CaseInsensitive) == 0 || top == QLatin1String(".."))
+            || top.compare(QLatin1String("Backup"), Qt::CaseInsensitive) == 0 || top == QLatin1String("..")
+            || lockFileNames().contains(top, Qt::CaseInsensitive))
             return UnzipResult::Refused;
         if (crossesLink(destination, name))
             return UnzipResult::Refused;
         unpacked += stat.size;
         if (unpacked > kUnpackedLimit)
             return UnzipResult::Damaged;
-        items.push_back({ index, name, folder, unixMode(archive.zip, index) });
+        items.push_back({ index, name, folder, unixMode(archive.zip, index), stat.size });
     }
 
     // The whole archive into the staging folder; the destination is untouched
-    // until every entry has read back intact.
+    // until every entry has read back intact. The bytes are counted as they
+    // are written: an entry that inflates past its declared size is damaged,
+    // whatever its header says.
     QDir().mkpath(target.stagingParent);
     QTemporaryDir staging(QDir(target.stagingParent).filePath(QStringLiteral(".staging-XXXXXX")));
     if (!staging.isValid())
@@ -203,11 +211,16 @@ UnzipResult myUnZip(const QString& archivePath, const UnzipTarget& target, const
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return UnzipResult::Failed;
         char buffer[1 << 16];
+        zip_uint64_t written = 0;
         zip_int64_t got = 0;
-        while ((got = zip_fread(entry, buffer, sizeof buffer)) > 0)
+        while ((got = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+            written += zip_uint64_t(got);
+            if (written > item.size)
+                return UnzipResult::Damaged;
             if (out.write(buffer, got) != got)
                 return UnzipResult::Failed;
-        if (got < 0) // a wrong checksum or a broken stream
+        }
+        if (got < 0 || written != item.size) // a wrong checksum, a broken or short stream
             return UnzipResult::Damaged;
         if (!out.flush())
             return UnzipResult::Failed;
@@ -215,25 +228,86 @@ UnzipResult myUnZip(const QString& archivePath, const UnzipTarget& target, const
         applyMode(path, item.mode);
     }
 
-    // Into place, one rename per file.
+    // Every question before the first move, so the folder is never left
+    // half-replaced while a question waits.
     QDir().mkpath(destination);
     const QDir to(destination);
-    for (const Item& item : items) {
-        const QString targetPath = to.filePath(item.name);
+    std::vector<bool> take(items.size(), true);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        const QFileInfo existing(to.filePath(item.name));
+        if (item.folder || !(existing.exists() || existing.isSymLink()))
+            continue;
+        if (existing.isDir() && !existing.isSymLink())
+            continue; // the move below fails and puts everything back
+        take[i] = target.replaceWithoutAsking.contains(item.name) || ask(item.name);
+    }
+
+    // Into place, one rename per file; an old file is moved aside first. On
+    // any failure every old file goes back and every new one goes, so the
+    // destination holds the old installation or the new one, never a mix.
+    QTemporaryDir aside(QDir(target.stagingParent).filePath(QStringLiteral(".aside-XXXXXX")));
+    if (!aside.isValid())
+        return UnzipResult::Failed;
+    struct Placed {
+        QString target;
+        QString old; // where the old file waits, empty when there was none
+        bool placed = false;
+    };
+    std::vector<Placed> done;
+    QStringList madeFolders;
+    auto makeFolders = [&](const QString& relative) {
+        QString path = destination;
+        for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
+            path += u'/' + part;
+            if (QFileInfo(path).isDir())
+                continue;
+            if (!QDir().mkdir(path))
+                return false;
+            madeFolders << path;
+        }
+        return true;
+    };
+    auto putBack = [&] {
+        bool whole = true;
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            if (it->placed && !QFile::remove(it->target))
+                whole = false;
+            if (!it->old.isEmpty() && !renameOver(it->old, it->target))
+                whole = false;
+        }
+        for (auto it = madeFolders.crbegin(); it != madeFolders.crend(); ++it)
+            QDir().rmdir(*it);
+        // Old files that could not go back stay where they wait.
+        aside.setAutoRemove(whole);
+        return whole ? UnzipResult::Failed : UnzipResult::Mixed;
+    };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
         if (item.folder) {
-            if (!to.mkpath(item.name))
-                return UnzipResult::Failed;
+            if (!makeFolders(item.name))
+                return putBack();
             continue;
         }
+        if (!take[i])
+            continue;
+        const QString targetPath = to.filePath(item.name);
+        if (!makeFolders(item.name.section(u'/', 0, -2)))
+            return putBack();
         const QFileInfo existing(targetPath);
+        Placed placed { targetPath, {}, false };
         if (existing.exists() || existing.isSymLink()) {
             if (existing.isDir() && !existing.isSymLink())
-                return UnzipResult::Failed;
-            if (!target.replaceWithoutAsking.contains(item.name) && !ask(item.name))
-                continue;
+                return putBack();
+            const QString old = QDir(aside.path()).filePath(QString::number(i));
+            if (!renameOver(targetPath, old))
+                return putBack();
+            placed.old = old;
         }
-        if (!existing.absoluteDir().mkpath(QStringLiteral(".")) || !renameOver(stage.filePath(item.name), targetPath))
-            return UnzipResult::Failed;
+        done.push_back(placed);
+        if (!renameOver(stage.filePath(item.name), targetPath))
+            return putBack();
+        done.back().placed = true;
     }
     return UnzipResult::Done;
 }

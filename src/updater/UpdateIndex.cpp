@@ -39,7 +39,7 @@ bool isPlainFileName(const QString& name)
     return true;
 }
 
-QList<IndexEntry> readIndex(const IniFile& index, const QDate& today)
+QList<IndexEntry> readIndex(const IniFile& index)
 {
     QList<IndexEntry> entries;
     for (const IniFile::Section& section : index.sections()) {
@@ -50,12 +50,26 @@ QList<IndexEntry> readIndex(const IniFile& index, const QDate& today)
         entry.url = index.value(section.name, QStringLiteral("URL"));
         entry.sha256 = index.value(section.name, QStringLiteral("SHA256")).toLower();
         entry.date = readDate(entry.dateText);
-        if (!entry.date.isValid())
-            entry.date = today;
-        if (isPlainFileName(entry.name) && isSha256Text(entry.sha256))
+        // Undated, an entry would count as new on any day and could be
+        // brought back for ever.
+        if (entry.date.isValid() && isPlainFileName(entry.name) && isSha256Text(entry.sha256))
             entries.append(entry);
     }
     return entries;
+}
+
+QDate recordedIssue(const IniFile& record)
+{
+    return readDate(record.value(kIssueRecord, kIssueKey));
+}
+
+QDate acceptedIssue(const IniFile& index, const IniFile& record, const QDate& releaseDate)
+{
+    const QDate issued = readDate(index.value(kIndexSection, kIssueKey));
+    const QDate accepted = recordedIssue(record);
+    if (!issued.isValid() || issued < releaseDate || (accepted.isValid() && issued < accepted))
+        return {};
+    return issued;
 }
 
 QDate recordedDate(const IniFile& record, const QString& name)
@@ -64,11 +78,11 @@ QDate recordedDate(const IniFile& record, const QString& name)
     return date.isValid() ? date : kNeverInstalled;
 }
 
-QList<IndexEntry> newerEntries(const QList<IndexEntry>& index, const IniFile& record)
+QList<IndexEntry> newerEntries(const QList<IndexEntry>& index, const IniFile& record, const QDate& releaseDate)
 {
     QList<IndexEntry> newer;
     for (const IndexEntry& entry : index)
-        if (entry.date > recordedDate(record, entry.name))
+        if (entry.date > recordedDate(record, entry.name) && entry.date >= releaseDate)
             newer.append(entry);
     return newer;
 }

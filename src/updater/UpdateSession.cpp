@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 
 #include <utility>
 
@@ -55,19 +56,35 @@ void UpdateSession::prepareCheck(const QDate& today)
     backupBeforeCheck(m_folder, today);
 }
 
-std::optional<QList<IndexEntry>> UpdateSession::fetchNewer(const QDate& today)
+std::optional<QList<IndexEntry>> UpdateSession::fetchNewer()
 {
+    m_timedOut = false;
     const std::optional<QByteArray> index = m_transfer.get(m_settings.updateIndex(), kIndexLimit);
+    m_timedOut = m_transfer.timedOut();
     if (!index)
         return std::nullopt;
     const std::optional<QByteArray> signature = m_transfer.get(m_settings.indexSignature(), 4096);
+    m_timedOut = m_transfer.timedOut();
     if (!signature || !verifyIndex(*index, *signature, m_settings.publicKey))
+        return std::nullopt;
+    // A genuine but older index is a replay: it could bring back what a
+    // later one replaced.
+    const IniFile parsed = IniFile::parse(*index);
+    const QString recordFile = path(QStringLiteral("update.ini"));
+    IniFile record = IniFile::load(recordFile);
+    const QDate issued = acceptedIssue(parsed, record, m_settings.releaseDate);
+    if (!issued.isValid())
         return std::nullopt;
     QSaveFile saved(path(QStringLiteral("tmp.ini")));
     if (!saved.open(QIODevice::WriteOnly) || saved.write(*index) != index->size() || !saved.commit())
         return std::nullopt;
-    m_index = readIndex(IniFile::parse(*index), today);
-    return newerEntries(m_index, IniFile::load(path(QStringLiteral("update.ini"))));
+    if (issued > recordedIssue(record)) {
+        record.setValue(kIssueRecord, kIssueKey, writeDate(issued));
+        if (!record.save(recordFile))
+            return std::nullopt;
+    }
+    m_index = readIndex(parsed);
+    return newerEntries(m_index, record, m_settings.releaseDate);
 }
 
 void UpdateSession::DelFiles()
@@ -99,11 +116,16 @@ UpgradeOutcome UpdateSession::upgrade(const QList<IndexEntry>& rows, UpgradeObse
     UpgradeOutcome outcome;
     // Account's files are not replaced under it: it holds this lock while it
     // runs, and holding it here keeps it from starting until we are done.
-    ProgramLock account(m_folder, QStringLiteral("Account"));
+    ProgramLock account(m_folder, kAccountLock);
     if (account.tryLock() == ProgramLock::Result::Held) {
         outcome.result = UpgradeOutcome::Result::AccountRunning;
         return outcome;
     }
+    // Tells an Account started meanwhile that an upgrade runs. Account only
+    // looks for a moment, so a few tries get past one that is looking.
+    ProgramLock upgrading(m_folder, kUpgradeLock);
+    for (int attempt = 0; attempt < 20 && upgrading.tryLock() == ProgramLock::Result::Held; ++attempt)
+        QThread::msleep(10);
 
     struct Install {
         QString archive;
@@ -130,8 +152,11 @@ UpgradeOutcome UpdateSession::upgrade(const QList<IndexEntry>& rows, UpgradeObse
         const IndexEntry& row = rows[i];
         outcome.states << QStringLiteral("Download...");
         observer.rowState(int(i), outcome.states.last());
-        const bool ok = isPlainFileName(row.name)
-            && m_transfer.DownLoadFile(row.url, path(kUpdateFolder + u'/' + row.name), row.sha256);
+        bool ok = false;
+        if (isPlainFileName(row.name)) {
+            ok = m_transfer.DownLoadFile(row.url, path(kUpdateFolder + u'/' + row.name), row.sha256);
+            outcome.timedOut = outcome.timedOut || (!ok && m_transfer.timedOut());
+        }
         arrived << ok;
         outcome.states.last() = ok ? QStringLiteral("Finish") : QStringLiteral("Error");
         outcome.anyError = outcome.anyError || !ok;
@@ -162,14 +187,21 @@ UpgradeOutcome UpdateSession::upgrade(const QList<IndexEntry>& rows, UpgradeObse
         if (result != UnzipResult::Done) {
             // Not installed, so not recorded: the next check lists it again.
             QFile::remove(archive);
-            outcome.result = UpgradeOutcome::Result::InstallFailed;
-            outcome.failedArchive = install.archive;
-            outcome.anyError = true;
+            bool listed = false;
             for (qsizetype i = 0; i < rows.size(); ++i)
                 if (rows[i].name == install.archive) {
+                    listed = true;
                     outcome.states[i] = QStringLiteral("Error");
                     observer.rowState(int(i), outcome.states[i]);
                 }
+            // A leftover of an earlier run that is not on this list is not
+            // this upgrade's to report; it is gone and the upgrade goes on.
+            if (!listed && result != UnzipResult::Mixed)
+                continue;
+            outcome.result = UpgradeOutcome::Result::InstallFailed;
+            outcome.failedArchive = install.archive;
+            outcome.installError = result;
+            outcome.anyError = true;
             return outcome;
         }
         for (qsizetype i = 0; i < rows.size(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 // The check and the upgrade without their window: what is fetched, verified,
 // listed, installed and recorded, in that order.
+#include "updater/Unpack.h"
 #include "updater/UpdateIndex.h"
 #include "updater/UpdaterSettings.h"
 
@@ -40,7 +41,9 @@ struct UpgradeOutcome {
     };
     Result result = Result::Installed;
     bool anyError = false;
-    QString failedArchive;
+    bool timedOut = false; // a download was ended for being too slow
+    QString failedArchive; // one of the rows, unless installError is Mixed
+    UnzipResult installError = UnzipResult::Done;
     QStringList states;
 };
 
@@ -56,9 +59,12 @@ public:
     void prepareCheck(const QDate& today);
 
     // Fetches the index and its signature; only an index whose signature
-    // verifies is saved as tmp.ini and read. nullopt when it could not be
-    // fetched or does not verify; otherwise the entries newer than update.ini.
-    std::optional<QList<IndexEntry>> fetchNewer(const QDate& today);
+    // verifies and that is not older than the newest accepted (nor than this
+    // release) is saved as tmp.ini, recorded and read. nullopt otherwise;
+    // else the entries newer than update.ini.
+    std::optional<QList<IndexEntry>> fetchNewer();
+    // Whether the last fetchNewer failed for a transfer that was too slow.
+    bool timedOut() const { return m_timedOut; }
 
     // Removes Update/Account.zip, an archive left from an earlier upgrade.
     void DelFiles();
@@ -76,6 +82,7 @@ private:
     UpdaterSettings m_settings;
     Transfer& m_transfer;
     QList<IndexEntry> m_index; // of the last verified index
+    bool m_timedOut = false;
 };
 
 } // namespace zqb::updater

@@ -1,5 +1,6 @@
 // The start-up steps without a window: the due-plan check, the updater's
-// leftovers, the installation row, the window-size rule and the one-instance lock.
+// leftovers, the installation row, the window-size rule and the one-instance lock
+// with what a start says when the folder is held.
 #include "TestDb.h"
 #include "app/InstanceLock.h"
 #include "app/Startup.h"
@@ -213,6 +214,22 @@ TEST(InstanceLock, AFolderThatCannotBeWrittenIsToldApart)
         EXPECT_EQ(lock.tryLock(), LockResult::FolderNotWritable);
         EXPECT_FALSE(lock.isLocked());
     }
+}
+
+TEST(InstanceLock, AStartDuringAnUpgradeSaysTheUpgradeIsRunning)
+{
+    QTemporaryDir dir;
+    InstanceLock account(dir.path());
+    ASSERT_EQ(account.tryLock(), LockResult::Acquired);
+    EXPECT_EQ(folderHeldText(dir.path()), QStringLiteral("竹桥宝 已经打开了！"));
+    // The updater holds this one beside Account's while it installs.
+    auto upgrade = std::make_unique<InstanceLock>(dir.path(), QStringLiteral("Upgrade"));
+    ASSERT_EQ(upgrade->tryLock(), LockResult::Acquired);
+    EXPECT_EQ(folderHeldText(dir.path()), QStringLiteral("软件正在升级，请在升级完成后再打开。"));
+    upgrade.reset();
+    EXPECT_EQ(folderHeldText(dir.path()), QStringLiteral("竹桥宝 已经打开了！"));
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("Upgrade.lock"))))
+        << "looking leaves no lock behind";
 }
 
 TEST(InstanceLock, ReadOnlyFileSystem)

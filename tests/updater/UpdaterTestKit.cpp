@@ -137,6 +137,8 @@ MakerSite::MakerSite()
 QByteArray MakerSite::publish(const QList<Section>& sections)
 {
     QByteArray index;
+    if (!issued.isEmpty())
+        index += QStringLiteral("[Index]\r\nIssued=%1\r\n\r\n").arg(issued).toUtf8();
     int n = 0;
     for (const Section& s : sections) {
         writeAll(m_root.filePath(QStringLiteral("zqb/update/files/") + s.name.section(u'/', -1)), s.archive);

@@ -68,6 +68,7 @@ public:
     QString root() const { return m_root.path(); }
     WebServer& server() { return *m_server; }
     KeyPair key = KeyPair::make();
+    QString issued = QStringLiteral("2024-06-01"); // the index's Issued; left out when empty
 
     struct Section {
         Section(QString n, QString d, QByteArray a, QString u = {}, QString h = {})

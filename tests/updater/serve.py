@@ -1,7 +1,9 @@
 """A web server for the updater's tests, on 127.0.0.1 and a free port.
 
 Serves the folder given as the first argument. A few paths misbehave on
-purpose: /stall sends a little and then nothing, /huge announces 2 GB,
+purpose: /stall sends a little and then nothing, /trickle sends one byte
+every fifth of a second (so a read time-out alone never ends it), /huge
+announces 2 GB,
 /to-http redirects to plain http, /missing is a 404 like any absent file.
 The port is written on the first line of stdout.
 """
@@ -23,6 +25,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.write(b"PK" * 5)
             self.wfile.flush()
             time.sleep(60)
+            return
+        if self.path.startswith("/trickle"):
+            self.send_response(200)
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            try:
+                for _ in range(300):
+                    self.wfile.write(b"[")
+                    self.wfile.flush()
+                    time.sleep(0.2)
+            except OSError:
+                pass
             return
         if self.path.startswith("/huge"):
             self.send_response(200)

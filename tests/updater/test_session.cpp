@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -22,13 +23,20 @@ using namespace zqb::updater::test;
 namespace {
 
 const QDate kToday(2026, 12, 20);
+const QDate kRelease(2024, 3, 1);
 
 class Recorder final : public UpgradeObserver {
 public:
     QStringList states, asked;
     int done = 0;
     bool answer = true;
-    void rowState(int row, const QString& state) override { states << QStringLiteral("%1:%2").arg(row).arg(state); }
+    std::function<void()> onRow;
+    void rowState(int row, const QString& state) override
+    {
+        states << QStringLiteral("%1:%2").arg(row).arg(state);
+        if (onRow)
+            onRow();
+    }
     void rowsDone(int n) override { done = n; }
     bool replaceFile(const QString& name) override
     {
@@ -59,6 +67,13 @@ QString databaseMarker(const QString& file)
     return marker;
 }
 
+MakerSite::Section accountWithFailingMove()
+{
+    return { QStringLiteral("Account.zip"), QStringLiteral("2024-05-01"),
+        zipOf({ { QStringLiteral("Account"), "new program", 0755 }, { QStringLiteral("NewDir/x.txt"), "x" },
+            { QStringLiteral("Music"), "a file" } }) };
+}
+
 class Session : public testing::Test {
 protected:
     MakerSite site;
@@ -74,11 +89,16 @@ protected:
         writeAll(folder.file(QStringLiteral("Account")), "old program");
         transfer.setReadTimeout(1500);
     }
-    UpdateSession session() { return UpdateSession(folder.path(), UpdaterSettings::load(folder.path()), transfer); }
+    UpdateSession session()
+    {
+        UpdaterSettings settings = UpdaterSettings::load(folder.path());
+        settings.releaseDate = kRelease; // whatever day this build carries
+        return UpdateSession(folder.path(), settings, transfer);
+    }
     std::optional<QList<IndexEntry>> check(UpdateSession& s)
     {
         s.prepareCheck(kToday);
-        auto rows = s.fetchNewer(kToday);
+        auto rows = s.fetchNewer();
         s.DelFiles();
         return rows;
     }
@@ -94,15 +114,18 @@ protected:
 
 } // namespace
 
-TEST_F(Session, CheckWithoutARecordListsEverySectionAndBacksUpTheDatabase)
+TEST_F(Session, CheckWithoutARecordListsEveryDatedSectionAndBacksUpTheDatabase)
 {
     const QByteArray index = site.publish({ { QStringLiteral("Account.zip"), QStringLiteral("2024-05-01"), "a" },
-        { QStringLiteral("InDate.zip"), QString(), "b" }, { QStringLiteral("Old.zip"), QStringLiteral("1905-06-19"), "c" } });
+        { QStringLiteral("InDate.zip"), QString(), "b" }, { QStringLiteral("Old.zip"), QStringLiteral("1905-06-20"), "c" },
+        { QStringLiteral("Pelican.zip"), QStringLiteral("2024-03-02"), "d" } });
     UpdateSession s = session();
     const auto rows = check(s);
     ASSERT_TRUE(rows);
-    EXPECT_EQ(names(*rows), (QStringList { QStringLiteral("Account.zip"), QStringLiteral("InDate.zip") }));
-    EXPECT_EQ((*rows)[1].date, kToday);
+    // Undated, or older than the program installed: never listed.
+    EXPECT_EQ(names(*rows), (QStringList { QStringLiteral("Account.zip"), QStringLiteral("Pelican.zip") }));
+    EXPECT_EQ(recorded(QStringLiteral("Account_zip")), QString());
+    EXPECT_EQ(folder.record().value(QStringLiteral("update.html"), QStringLiteral("Issued")), QStringLiteral("2024-06-01"));
     EXPECT_EQ(readAll(folder.file(QStringLiteral("tmp.ini"))), index);
     EXPECT_EQ(databaseMarker(checkBackupFile(folder.path(), kToday)), QStringLiteral("family"));
     EXPECT_TRUE(checkBackupFile(folder.path(), kToday).endsWith(QStringLiteral("Backup/20261220db.zqk")));
@@ -215,9 +238,12 @@ TEST_F(Session, ALeftoverArchiveThatTheIndexDescribesOtherwiseIsNotUnpacked)
     ASSERT_TRUE(rows && rows->size() == 2);
     rows->removeFirst(); // as if InDate.zip had been installed already
     const UpgradeOutcome outcome = s.upgrade(*rows, observer);
-    EXPECT_EQ(outcome.result, UpgradeOutcome::Result::InstallFailed);
-    EXPECT_EQ(outcome.failedArchive, QStringLiteral("InDate.zip"));
+    // Not on this list, so not this upgrade's failure to name: it is removed.
+    EXPECT_EQ(outcome.result, UpgradeOutcome::Result::Installed);
+    EXPECT_TRUE(outcome.failedArchive.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("evil.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("Update/InDate.zip"))));
+    EXPECT_FALSE(folder.record().hasSection(QStringLiteral("InDate_zip")));
     // An archive that is not installed is recorded once it arrived.
     EXPECT_EQ(readAll(folder.file(QStringLiteral("Update/Other.zip"))), "other");
     EXPECT_EQ(recorded(QStringLiteral("Other_zip")), QStringLiteral("2024-05-01"));
@@ -235,8 +261,75 @@ TEST_F(Session, NothingIsInstalledWhileAccountRunsFromTheFolder)
     EXPECT_TRUE(observer.states.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("Update/Account.zip"))));
     account.unlock();
+    // While it installs, the updater holds Account's lock and the one that
+    // tells a starting Account why.
+    QStringList held;
+    observer.onRow = [&] {
+        for (const QString& name : { kAccountLock, kUpgradeLock })
+            if (ProgramLock(folder.path(), name).tryLock() == ProgramLock::Result::Held)
+                held << name;
+    };
     EXPECT_EQ(s.upgrade(*rows, observer).result, UpgradeOutcome::Result::Installed);
     EXPECT_EQ(readAll(folder.file(QStringLiteral("Account"))), "x");
+    EXPECT_EQ(held, (QStringList { kAccountLock, kUpgradeLock, kAccountLock, kUpgradeLock }));
+    for (const QString& lock : lockFileNames())
+        EXPECT_FALSE(QFileInfo::exists(folder.file(lock))) << qPrintable(lock);
+}
+
+TEST_F(Session, AnOlderIndexIsRefusedEvenWhenGenuinelySigned)
+{
+    site.issued = QStringLiteral("2024-07-01");
+    const QByteArray newer = site.publish({ { QStringLiteral("Account.zip"), QStringLiteral("2024-07-01"),
+        zipOf({ { QStringLiteral("Account"), "new program", 0755 } }) } });
+    UpdateSession s = session();
+    ASSERT_TRUE(check(s));
+    // Replayed later: the older index would list archives of its own day.
+    site.issued = QStringLiteral("2024-06-30");
+    site.publish({ { QStringLiteral("Pelican.zip"), QStringLiteral("2024-06-30"), zipOf({ { QStringLiteral("Pelican"), "old" } }) } });
+    EXPECT_FALSE(check(s));
+    EXPECT_EQ(readAll(folder.file(QStringLiteral("tmp.ini"))), newer);
+    EXPECT_EQ(folder.record().value(QStringLiteral("update.html"), QStringLiteral("Issued")), QStringLiteral("2024-07-01"));
+    // The same issue again is no replay of an older one.
+    site.issued = QStringLiteral("2024-07-01");
+    site.publish({ { QStringLiteral("Account.zip"), QStringLiteral("2024-07-01"), "a" } });
+    EXPECT_TRUE(check(s));
+}
+
+TEST_F(Session, AnArchiveThatCannotBePutInPlaceLeavesTheOldInstallation)
+{
+    writeAll(folder.file(QStringLiteral("Music/1.mp3")), "tune");
+    // A new Account, a new folder, and then a file where a folder stands.
+    site.publish({ accountWithFailingMove() });
+    const QMap<QString, QString> before = fingerprint(folder.path(), { QStringLiteral("Backup/"), QStringLiteral("tmp.ini") });
+    UpdateSession s = session();
+    const auto rows = check(s);
+    ASSERT_TRUE(rows && rows->size() == 1);
+    const UpgradeOutcome outcome = s.upgrade(*rows, observer);
+    EXPECT_EQ(outcome.result, UpgradeOutcome::Result::InstallFailed);
+    EXPECT_EQ(outcome.installError, UnzipResult::Failed);
+    EXPECT_EQ(outcome.failedArchive, QStringLiteral("Account.zip"));
+    EXPECT_EQ(outcome.states, QStringList { QStringLiteral("Error") });
+    EXPECT_EQ(readAll(folder.file(QStringLiteral("Account"))), "old program");
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("NewDir"))));
+    EXPECT_FALSE(folder.record().hasSection(QStringLiteral("Account_zip")));
+    EXPECT_EQ(fingerprint(folder.path(), { QStringLiteral("Backup/"), QStringLiteral("tmp.ini"), QStringLiteral("update.ini") }),
+        before);
+}
+
+TEST_F(Session, ATricklingOrSilentServerTimesOut)
+{
+    for (const char* path : { "/trickle", "/stall" }) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(transfer.get(site.server().url(QString::fromLatin1(path))));
+        EXPECT_TRUE(transfer.timedOut()) << path;
+        EXPECT_LT(clock.elapsed(), 10000) << path;
+    }
+    site.publish({});
+    EXPECT_TRUE(transfer.get(site.server().url(QStringLiteral("/zqb/update/update.html"))));
+    EXPECT_FALSE(transfer.timedOut());
+    EXPECT_FALSE(transfer.get(site.server().url(QStringLiteral("/missing"))));
+    EXPECT_FALSE(transfer.timedOut());
 }
 
 // ---- Hostile sites: each refused, with nothing written ----
@@ -253,7 +346,8 @@ class Hostile : public Session, public testing::WithParamInterface<HostileSite> 
 
 TEST_P(Hostile, IsRefusedWithNothingWritten)
 {
-    writeAll(folder.file(QStringLiteral("update.ini")), "[Pelican_zip]\r\nDate=2020-01-01\r\n");
+    writeAll(folder.file(QStringLiteral("update.ini")),
+        "[Pelican_zip]\r\nDate=2020-01-01\r\n[update.html]\r\nIssued=" + site.issued.toUtf8() + "\r\n");
     const QStringList leftOut { QStringLiteral("Backup/"), QStringLiteral("tmp.ini") };
     const QMap<QString, QString> before = fingerprint(folder.path(), leftOut);
     GetParam().publish(site);
@@ -335,6 +429,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, Hostile,
         HostileSite { "Name of ../../x",
             [](MakerSite& m) { m.publish({ { QStringLiteral("../../x"), QStringLiteral("2024-05-01"), "x" } }); },
             Refusal::NothingListed },
+        HostileSite { "an index without an issue date",
+            [](MakerSite& m) {
+                m.issued.clear();
+                m.publish({ accountWith(kGoodAccount) });
+            },
+            Refusal::CheckFails },
+        HostileSite { "an index issued before this release",
+            [](MakerSite& m) {
+                m.issued = QStringLiteral("2024-02-29");
+                m.publish({ accountWith(kGoodAccount) });
+            },
+            Refusal::CheckFails },
+        HostileSite { "an archive older than this release",
+            [](MakerSite& m) {
+                MakerSite::Section s = accountWith(kGoodAccount);
+                s.date = QStringLiteral("2024-02-29");
+                m.publish({ s });
+            },
+            Refusal::NothingListed },
+        HostileSite { "an archive without a date",
+            [](MakerSite& m) {
+                MakerSite::Section s = accountWith(kGoodAccount);
+                s.date.clear();
+                m.publish({ s });
+            },
+            Refusal::NothingListed },
+        HostileSite { "entry named like Account's lock",
+            [](MakerSite& m) { m.publish({ accountWith({ kGoodAccount[0], { QStringLiteral("Account.lock"), "x" } }) }); },
+            Refusal::InstallRefused },
+        HostileSite { "a server that trickles",
+            [](MakerSite& m) {
+                MakerSite::Section s = accountWith(kGoodAccount);
+                s.url = m.server().url(QStringLiteral("/trickle"));
+                m.publish({ s });
+            },
+            Refusal::RowError },
         HostileSite { "a server that stalls",
             [](MakerSite& m) {
                 MakerSite::Section s = accountWith(kGoodAccount);

@@ -128,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileArchive,
         Hostile { "symbolic link", { { QStringLiteral("Account"), "x" }, { QStringLiteral("link"), "/tmp", 0120777 } }, UnzipResult::Refused },
         Hostile { "into the database", { { QStringLiteral("Data/db.zqk"), "empty" } }, UnzipResult::Refused },
         Hostile { "into the database, other case", { { QStringLiteral("data/DB.zqk"), "empty" } }, UnzipResult::Refused },
-        Hostile { "into the backups", { { QStringLiteral("Backup/20261219.zqk"), "empty" } }, UnzipResult::Refused }));
+        Hostile { "into the backups", { { QStringLiteral("Backup/20261219.zqk"), "empty" } }, UnzipResult::Refused },
+        Hostile { "Account's lock", { { QStringLiteral("Account"), "x" }, { QStringLiteral("Account.lock"), "x" } }, UnzipResult::Refused },
+        Hostile { "the updater's lock, other case", { { QStringLiteral("update.LOCK"), "x" } }, UnzipResult::Refused },
+        Hostile { "a folder where the upgrade's lock goes", { { QStringLiteral("Upgrade.lock/x"), "x" } }, UnzipResult::Refused }));
 
 TEST_F(Unpacking, ALinkMadeByInfoZipIsRefused)
 {
@@ -169,4 +172,59 @@ TEST_F(Unpacking, ADamagedArchiveWritesNothing)
     writeAll(archive(), "this is not a zip archive");
     EXPECT_EQ(unpack(archive()), UnzipResult::Damaged);
     EXPECT_EQ(readAll(folder.file(QStringLiteral("Account"))), "old program");
+}
+
+namespace {
+
+// The archive with every declared uncompressed size (local header and
+// central directory alike) set to size; the data and its checksum stay.
+QByteArray withDeclaredSize(QByteArray bytes, quint32 size)
+{
+    auto put = [&](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((size >> (8 * i)) & 0xff);
+    };
+    for (qsizetype at = bytes.indexOf("PK\x03\x04"); at >= 0; at = bytes.indexOf("PK\x03\x04", at + 4))
+        put(at + 22);
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4))
+        put(at + 24);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(Unpacking, AnEntryThatInflatesToOtherThanItsDeclaredSizeIsDamaged)
+{
+    // 3 MB of zeros deflate to a few kilobytes.
+    const QByteArray zeros(3 << 20, '\0');
+    ASSERT_TRUE(makeZip(archive(), { { QStringLiteral("Account"), zeros } }));
+    const QByteArray honest = readAll(archive());
+    for (const quint32 declared : { 1000u, quint32(zeros.size() + 1) }) {
+        SCOPED_TRACE(declared);
+        writeAll(archive(), withDeclaredSize(honest, declared));
+        const QMap<QString, QString> before = fingerprint(folder.path());
+        EXPECT_EQ(unpack(archive(), {}, { QStringLiteral("Account") }), UnzipResult::Damaged);
+        EXPECT_EQ(fingerprint(folder.path()), before);
+    }
+    writeAll(archive(), honest);
+    EXPECT_EQ(unpack(archive(), {}, { QStringLiteral("Account") }), UnzipResult::Done);
+    EXPECT_EQ(readAll(folder.file(QStringLiteral("Account"))), zeros);
+}
+
+TEST_F(Unpacking, AFailedMovePutsEveryOldFileBack)
+{
+    writeAll(folder.file(QStringLiteral("InDate/a.txt")), "old a");
+    writeAll(folder.file(QStringLiteral("Music/1.mp3")), "tune");
+    // Replaced files, a new folder, and last a file where a folder stands.
+    ASSERT_TRUE(makeZip(archive(),
+        { { QStringLiteral("Account"), "new program", 0755 }, { QStringLiteral("InDate/a.txt"), "new a" },
+            { QStringLiteral("NewDir/sub/x.txt"), "x" }, { QStringLiteral("Music"), "a file" } }));
+    const QMap<QString, QString> before = fingerprint(folder.path());
+    answer = true;
+    EXPECT_EQ(unpack(archive(), {}, { QStringLiteral("Account") }), UnzipResult::Failed);
+    EXPECT_EQ(asked, QStringList { QStringLiteral("InDate/a.txt") });
+    EXPECT_EQ(fingerprint(folder.path()), before);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("NewDir"))));
+    EXPECT_EQ(QDir(folder.file(QStringLiteral("Update"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("test.zip") });
 }

@@ -226,6 +226,45 @@ private slots:
         QVERIFY(child<QPushButton>(window.get(), "BitBtn3")->isEnabled());
     }
 
+    void aMoveThatFailsIsToldAsSuchAndNamesOnlyListedArchives()
+    {
+        writeAll(folder->file(QStringLiteral("Music/1.mp3")), "tune");
+        // A leftover of an earlier run, not on this list, that is refused.
+        QDir(folder->path()).mkpath(QStringLiteral("Update"));
+        QVERIFY(makeZip(folder->file(QStringLiteral("Update/InDate.zip")), { { QStringLiteral("../zqb-escaped"), "x" } }));
+        site->publish({ { QStringLiteral("Account.zip"), QStringLiteral("2024-05-01"),
+            zipOf({ { QStringLiteral("Account"), "new program", 0755 }, { QStringLiteral("Music"), "a file where a folder stands" } }) } });
+        auto window = open();
+        window->BitBtn1Click();
+        window->BitBtn2Click();
+        QCOMPARE(seams.shown,
+            QStringList { QStringLiteral("#错误|升级文件 Account.zip 不能放入程序文件夹，没有安装！原来的文件没有改动，请检查程序文件夹后重新升级。") });
+        QCOMPARE(readAll(folder->file(QStringLiteral("Account"))), QByteArray("old program"));
+        QCOMPARE(column(window.get(), 4), QStringList { "Error" });
+        QVERIFY(!window->ended());
+    }
+
+    void aTricklingSiteTimesOutWithAClearStatus()
+    {
+        folder->setup(site->server().url(QStringLiteral("/trickle")), site->key.publicBase64());
+        auto window = open();
+        window->transfer().setReadTimeout(1000);
+        window->BitBtn1Click();
+        QCOMPARE(status(window.get()), QStringLiteral("检测升级文件失败：服务器响应太慢，已超时!"));
+        QVERIFY(child<QPushButton>(window.get(), "BitBtn1")->isEnabled());
+
+        // An archive that trickles: the upgrade says why its row failed.
+        folder->setup(site->server().base(), site->key.publicBase64());
+        site->publish({ { QStringLiteral("Account.zip"), QStringLiteral("2024-05-01"), "x",
+            site->server().url(QStringLiteral("/trickle/Account.zip")) } });
+        auto second = open();
+        second->transfer().setReadTimeout(1000);
+        second->BitBtn1Click();
+        second->BitBtn2Click();
+        QCOMPARE(column(second.get(), 4), QStringList { "Error" });
+        QCOMPARE(seams.shown, QStringList { QStringLiteral("信息|部分升级文件下载超时（服务器响应太慢），请稍后重新升级！") });
+    }
+
     void refusesWhileAccountRuns()
     {
         site->publish({ { QStringLiteral("Account.zip"), QStringLiteral("2024-05-01"), zipOf({ { QStringLiteral("Account"), "new" } }) } });

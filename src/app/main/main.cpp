@@ -115,7 +115,7 @@ int main(int argc, char* argv[])
     case zqb::InstanceLock::Result::Acquired:
         break;
     case zqb::InstanceLock::Result::Held:
-        desktop.warning(QStringLiteral("竹桥宝 已经打开了！"), QStringLiteral("警告"));
+        desktop.warning(zqb::folderHeldText(folder), QStringLiteral("警告"));
         return 0;
     case zqb::InstanceLock::Result::FolderNotWritable:
         // Nothing could be saved here either; say so rather than pretend

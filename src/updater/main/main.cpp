@@ -71,7 +71,7 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    zqb::updater::ProgramLock lock(folder, QStringLiteral("Update"));
+    zqb::updater::ProgramLock lock(folder, zqb::updater::kUpdaterLock);
     switch (lock.tryLock()) {
     case zqb::updater::ProgramLock::Result::Acquired:
         break;

@@ -40,6 +40,22 @@ QPixmap picture(const QSize& size)
     return pixmap;
 }
 
+QString installFailedText(const UpgradeOutcome& outcome)
+{
+    switch (outcome.installError) {
+    case UnzipResult::Failed:
+        return QStringLiteral(
+            "升级文件 %1 不能放入程序文件夹，没有安装！原来的文件没有改动，请检查程序文件夹后重新升级。")
+            .arg(outcome.failedArchive);
+    case UnzipResult::Mixed:
+        // Not necessarily an archive of the list: the name would say nothing.
+        return QStringLiteral("升级没有完成，部分原来的文件没能恢复！请检查程序文件夹后重新升级。");
+    default:
+        return QStringLiteral("升级文件 %1 已损坏或含有不安全的内容，没有安装！请稍后重新升级。")
+            .arg(outcome.failedArchive);
+    }
+}
+
 int clampedInt(qint64 value)
 {
     return int(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
@@ -179,9 +195,10 @@ void TfrmMain::BitBtn1Click()
     // Not startable while the index is on its way.
     const bool upgradeWas = BitBtn2->isEnabled();
     BitBtn2->setEnabled(false);
-    const std::optional<QList<IndexEntry>> newer = m_session.fetchNewer(today);
+    const std::optional<QList<IndexEntry>> newer = m_session.fetchNewer();
     if (!newer) {
-        status(QStringLiteral("检测升级文件失败!"));
+        status(m_session.timedOut() ? QStringLiteral("检测升级文件失败：服务器响应太慢，已超时!")
+                                    : QStringLiteral("检测升级文件失败!"));
         BitBtn1->setEnabled(true);
         BitBtn2->setEnabled(upgradeWas);
         closeIfAsked();
@@ -235,16 +252,15 @@ void TfrmMain::BitBtn2Click()
         closeIfAsked();
         return;
     case UpgradeOutcome::Result::InstallFailed:
-        m_seams.messages->error(
-            QStringLiteral("升级文件 %1 已损坏或含有不安全的内容，没有安装！请稍后重新升级。").arg(outcome.failedArchive),
-            QStringLiteral("错误"));
+        m_seams.messages->error(installFailedText(outcome), QStringLiteral("错误"));
         ready();
         return;
     case UpgradeOutcome::Result::Installed:
         break;
     }
-    m_seams.messages->information(outcome.anyError ? QStringLiteral("部分升级文件下载失败，请稍后重新升级！")
-                                                   : QStringLiteral("恭喜！恭喜！ 竹桥宝 升级完成！ ^_^ "),
+    m_seams.messages->information(!outcome.anyError ? QStringLiteral("恭喜！恭喜！ 竹桥宝 升级完成！ ^_^ ")
+            : outcome.timedOut ? QStringLiteral("部分升级文件下载超时（服务器响应太慢），请稍后重新升级！")
+                               : QStringLiteral("部分升级文件下载失败，请稍后重新升级！"),
         QStringLiteral("信息"));
     ready();
     const QString pelican = QDir(m_session.folder()).filePath(programFileName(QStringLiteral("Pelican")));

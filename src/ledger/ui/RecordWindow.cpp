@@ -159,13 +159,7 @@ void RecordWindow::buildPanel(QGroupBox* group)
                 // Narrowing follows the user's typing only, never the window
                 // filling the box (a disabled account must not turn into
                 // an enabled one of a longer name on 修改).
-                const PickKind pick = f.pick;
-                connect(box->lineEdit(), &QLineEdit::textEdited, box, [this, box, pick](const QString& text) {
-                    QString found = text;
-                    runRead(m_context, [&] { found = m_context.dm->mySelectCom(text, pick); });
-                    if (found != text)
-                        box->setEditText(found);
-                });
+                box->narrowWhileTyping(m_context);
                 inputWidget = box;
             }
             auto* pair = new QStackedWidget(group);

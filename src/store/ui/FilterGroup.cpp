@@ -90,14 +90,8 @@ QWidget* FilterGroup::makeInput(const FilterSpec& spec, QCheckBox* check)
         if (typed) {
             if (spec.maxLength > 0)
                 box->lineEdit()->setMaxLength(spec.maxLength);
-            const PickKind pick = spec.pick;
-            connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box, pick, tick](const QString& text) {
-                tick();
-                QString found = text;
-                runRead(m_context, [&] { found = m_context.dm->mySelectCom(text, pick); });
-                if (found != text)
-                    box->setEditText(found);
-            });
+            connect(box->lineEdit(), &QLineEdit::textEdited, this, tick);
+            box->narrowWhileTyping(m_context);
         }
         return box;
     }

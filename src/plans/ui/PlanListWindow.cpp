@@ -175,7 +175,11 @@ PlanListWindow::PlanListWindow(const WindowContext& context, Mode mode, QWidget*
                 [this](const QPoint& at) { m_menu->exec(m_grid->viewport()->mapToGlobal(at)); });
     }
 
-    connect(m_kinds, &QButtonGroup::idClicked, this, [this] { kindChanged(); });
+    // The switch itself, not the click: a key or a screen reader switches too.
+    connect(m_kinds, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            kindChanged();
+    });
     connect(m_query, &QPushButton::clicked, this, &PlanListWindow::runQuery);
     connect(m_action, &QPushButton::clicked, this,
             executes ? &PlanListWindow::ButExecuteClick : &PlanListWindow::ButExcelClick);

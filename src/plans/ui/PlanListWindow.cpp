@@ -185,11 +185,6 @@ PlanListWindow::PlanListWindow(const WindowContext& context, Mode mode, QWidget*
             executes ? &PlanListWindow::ButExecuteClick : &PlanListWindow::ButExcelClick);
     connect(m_exit, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
 
-    runRead(m_context, [this] {
-        for (PickKind pick : { PickKind::InType, PickKind::OutType, PickKind::TZType, PickKind::PType,
-                               PickKind::Account, PickKind::Family })
-            m_context.dm->refill(pick);
-    });
     m_shownKind = kind();
     for (const QString& row : kNameRows) {
         const bool shown = row == nameRow(m_shownKind);

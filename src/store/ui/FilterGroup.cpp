@@ -49,6 +49,16 @@ FilterGroup::FilterGroup(const WindowContext& context, const QList<FilterSpec>& 
         m_checks << check;
         m_inputs << input;
     }
+    // The lists are read whenever a window opens, so the first window after a
+    // login (or after another book's) offers this book's entries.
+    QList<PickKind> picks;
+    for (const FilterSpec& spec : m_specs)
+        if ((spec.kind == FilterSpec::Pick || spec.kind == FilterSpec::Lookup) && !picks.contains(spec.pick))
+            picks << spec.pick;
+    runRead(m_context, [&] {
+        for (PickKind pick : picks)
+            m_context.dm->refill(pick);
+    });
 }
 
 QWidget* FilterGroup::makeInput(const FilterSpec& spec, QCheckBox* check)

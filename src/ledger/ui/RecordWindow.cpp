@@ -21,7 +21,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace zqb {
@@ -162,13 +161,8 @@ void RecordWindow::buildPanel(QGroupBox* group)
                 box->narrowWhileTyping(m_context);
                 inputWidget = box;
             }
-            auto* pair = new QStackedWidget(group);
-            pair->addWidget(display);
-            pair->addWidget(inputWidget);
-            pair->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             m_displays.insert(f.key, display);
-            m_pairs.insert(f.key, pair);
-            placed = pair;
+            placed = display;
         } else {
             auto* edit = new QLineEdit(group);
             if (f.key == Field::Amount)
@@ -186,6 +180,10 @@ void RecordWindow::buildPanel(QGroupBox* group)
         const int row = cell / 2, column = (cell % 2) * 2;
         form->addWidget(label, row, column);
         form->addWidget(placed, row, column + 1, 1, wide ? 3 : 1);
+        // The display and the input share the cell, one shown at a time; both
+        // stay beside the label, which a screen reader takes as the input's name.
+        if (placed != inputWidget)
+            form->addWidget(inputWidget, row, column + 1, 1, wide ? 3 : 1);
         cell += wide ? 2 : 1;
     }
 }
@@ -298,8 +296,10 @@ void RecordWindow::setState(State state)
     m_state = state;
     const bool browse = state == State::Browse;
     m_group->setEnabled(!browse);
-    for (QStackedWidget* pair : std::as_const(m_pairs))
-        pair->setCurrentIndex(browse ? 0 : 1); // myBool
+    for (auto it = m_displays.cbegin(); it != m_displays.cend(); ++it) { // myBool
+        it.value()->setVisible(browse);
+        m_inputs.value(it.key())->setVisible(!browse);
+    }
     m_new->setEnabled(browse);
     m_med->setEnabled(browse);
     m_save->setVisible(state != State::Edit);

@@ -87,6 +87,23 @@ private slots:
         QCOMPARE(group.to(), QDate(2026, 12, 1));
     }
 
+    // The whole code typed into a Pick row: the row ticks, the box keeps the
+    // match and the condition names it, not the match with letters appended.
+    void typingAWholeCodeTicksAndKeepsTheMatch()
+    {
+        GuiFixture f;
+        f.db.openBook(QStringLiteral("家"));
+        Database::exec(QStringLiteral("INSERT INTO SAccount (BName, AName, thePY, theState) "
+                                      "VALUES ('家', '建设银行卡', 'JSYHK', '启用'), ('家', '现金', 'XJ', '启用')"));
+        FilterGroup group(f.context, specs());
+        group.setTicked(QStringLiteral("收入日期"), false);
+        auto* account = child<QComboBox>(&group, "ComAccount");
+        account->setFocus();
+        QTest::keyClicks(account->lineEdit(), QStringLiteral("jsyhk"));
+        QCOMPARE(group.text(QStringLiteral("账户名称")), QStringLiteral("建设银行卡"));
+        QCOMPARE(describe(group.conditions()), QStringLiteral("AName = ? | 建设银行卡"));
+    }
+
     void setTextPicksAndTicksWhileSetRangeLeavesTheBox()
     {
         GuiFixture f;

@@ -15,6 +15,7 @@
 #include "GuiTestBase.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -107,6 +108,21 @@ void click(QWidget* root, const char* name)
     button->click();
 }
 
+// Switches a radio button as a screen reader does, through its accessible
+// toggle action: no click.
+bool toggleAccessibly(QWidget* root, const char* name)
+{
+    auto* button = child<QAbstractButton>(root, name);
+    QAccessibleInterface* accessible = button ? QAccessible::queryAccessibleInterface(button) : nullptr;
+    QAccessibleActionInterface* actions = accessible ? accessible->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::toggleAction())) {
+        qWarning("toggleAccessibly: %s has no toggle action", name);
+        return false;
+    }
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    return button->isChecked();
+}
+
 } // namespace
 
 class TstPlans : public QObject {
@@ -114,6 +130,7 @@ class TstPlans : public QObject {
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void newPlanOpensOnTheBookDefaults();
+    void kindsSwitchWithoutAClick();
     void newPlanChecksInOrder_data();
     void newPlanChecksInOrder();
     void newPlanSavesASeries();
@@ -171,6 +188,29 @@ void TstPlans::newPlanOpensOnTheBookDefaults()
     QCOMPARE(child<QLineEdit>(d.get(), "EditMoney")->text(), u(""));
     QVERIFY(typeInto(d.get(), u("金        额："), u("12345678901")));
     QCOMPARE(child<QLineEdit>(d.get(), "EditMoney")->text(), u("1234567890"));
+    QVERIFY(f.seams.clean());
+}
+
+void TstPlans::kindsSwitchWithoutAClick()
+{
+    PlanFixture f;
+    f.plan("收入", "2026-12-05", "工资", 800);
+    f.plan("支出", "2026-12-25", "房租", 2000);
+    auto d = f.open<TfrmPlan_New>(QSize(600, 420));
+    QVERIFY(toggleAccessibly(d.get(), "RB2"));
+    QCOMPARE(child<QLabel>(d.get(), "LabelName")->text(), u("支出类别："));
+    QCOMPARE(fieldByLabel(d.get(), u("支出类别：")), static_cast<QWidget*>(d->nameList()));
+    QVERIFY(d->nameList()->isVisible());
+    QCOMPARE(d->nameList()->text(), u("餐饮"));
+    d->findChild<QDateEdit*>(QStringLiteral("DateStart"))->setDate(QDate(2025, 1, 31));
+    QVERIFY(toggleAccessibly(d.get(), "RBRepeat3"));
+    QCOMPARE(d->findChild<QDateEdit*>(QStringLiteral("DateEnd"))->date(), QDate(2026, 1, 31));
+
+    auto w = f.open<TfrmPlan_V>();
+    QVERIFY(toggleAccessibly(w.get(), "RB2"));
+    QCOMPARE(f.listed(w->grid()), QStringList { u("支出|2026-12-25|房租|2000") });
+    QVERIFY(w->filters().check(u("支出类别"))->isVisible());
+    QVERIFY(!w->filters().check(u("收入类别"))->isVisible());
     QVERIFY(f.seams.clean());
 }
 

@@ -90,6 +90,8 @@ private slots:
     void transferMovesTwoBalances();
     void filtersAndTotals();
     void narrowingFollowsTypingOnly();
+    void typingAWholeCodeKeepsTheMatch_data();
+    void typingAWholeCodeKeepsTheMatch();
     void remindersOnFirstShowAndOverviewOnClose();
     void aLongListComesInPages();
 };
@@ -278,6 +280,45 @@ void TstRecordWindows::narrowingFollowsTypingOnly()
     box->lineEdit()->clear();
     QTest::keyClicks(box->lineEdit(), QStringLiteral("x"));
     QCOMPARE(box->text(), QStringLiteral("小红"));
+}
+
+void TstRecordWindows::typingAWholeCodeKeepsTheMatch_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the whole code") << "wcjc" << "外出就餐";
+    QTest::newRow("upper case, part of it") << "WCJ" << "外出就餐";
+    QTest::newRow("a letter past the code") << "wcjcx" << "wcjcx";
+    QTest::newRow("ambiguous initial") << "w" << "w";
+}
+
+// After "wc" the box shows 外出就餐, the one match; the further letters of the
+// code narrow on instead of being appended to the name, so the save books
+// the category the user meant and creates no "外出就餐jc".
+void TstRecordWindows::typingAWholeCodeKeepsTheMatch()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    RecordFixture f;
+    Database::exec(QStringLiteral("INSERT INTO OutD (OName, BName, thePY, theState, theCount, theMC) "
+                                  "VALUES ('外出就餐', ?, 'WCJC', '启用', 0, 0), ('网费', ?, 'WF', '启用', 0, 0)"),
+                   { kBook, kBook });
+    const QString names = QStringLiteral("SELECT OName FROM OutD ORDER BY ID");
+    const QStringList before = f.db.rows(names);
+    auto w = f.open<TfrmOutTable>();
+    QVERIFY(clickEnabled(w.get(), "ButNew"));
+    auto* box = qobject_cast<LookupCombo*>(fieldByLabel(w.get(), QStringLiteral("支出类别：")));
+    QVERIFY(box);
+    box->setFocus();
+    QTest::keyClicks(box->lineEdit(), keys);
+    QCOMPARE(box->text(), shown);
+    if (shown != QStringLiteral("外出就餐"))
+        return;
+    QVERIFY(typeInto(w.get(), QStringLiteral("金        额："), QStringLiteral("35")));
+    QVERIFY(clickEnabled(w.get(), "ButSave"));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT OName, OMoney, AName FROM OutTable")), QStringList { "外出就餐|35|现金" });
+    QCOMPARE(f.db.rows(names), before);
+    QVERIFY(f.seams.clean());
 }
 
 void TstRecordWindows::remindersOnFirstShowAndOverviewOnClose()

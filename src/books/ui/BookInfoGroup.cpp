@@ -1,5 +1,6 @@
 #include "books/ui/BookInfoGroup.h"
 
+#include "store/ui/BuddyLabel.h"
 #include "store/ui/PasswordEdit.h"
 
 #include <QGridLayout>
@@ -37,15 +38,15 @@ BookInfoGroup::BookInfoGroup(QWidget* parent)
         edit->setMinimumWidth(180);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("账簿名称："), this), 0, 0);
+    grid->addWidget(buddyLabel("账簿名称：", m_name, this), 0, 0);
     grid->addWidget(m_name, 0, 1);
     grid->addWidget(hint(QStringLiteral("第一次使用的时候需要新建账簿。"), this), 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("描        述："), this), 1, 0);
+    grid->addWidget(buddyLabel("描        述：", m_remark, this), 1, 0);
     grid->addWidget(m_remark, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("新  密  码："), this), 2, 0);
+    grid->addWidget(buddyLabel("新  密  码：", m_password, this), 2, 0);
     grid->addWidget(m_password, 2, 1);
     grid->addWidget(hint(QStringLiteral("录入账簿的密码。"), this), 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("确认密码："), this), 3, 0);
+    grid->addWidget(buddyLabel("确认密码：", m_confirm, this), 3, 0);
     grid->addWidget(m_confirm, 3, 1);
     grid->addWidget(hint(QStringLiteral("再输入一次确认密码。"), this), 3, 2);
     grid->setColumnStretch(1, 1);

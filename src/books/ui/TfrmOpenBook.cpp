@@ -2,6 +2,7 @@
 
 #include "books/OpenBook.h"
 #include "store/TfrmDM.h"
+#include "store/ui/BuddyLabel.h"
 #include "store/ui/LookupCombo.h"
 #include "store/ui/PasswordEdit.h"
 #include "store/ui/RunAction.h"
@@ -98,9 +99,9 @@ TfrmOpenBook::TfrmOpenBook(const WindowContext& context, QWidget* parent)
     m_rememberPassword->setObjectName(QStringLiteral("CheckRememberPass"));
 
     auto* form = new QGridLayout(group);
-    form->addWidget(new QLabel(QStringLiteral("账簿名称："), group), 0, 0);
+    form->addWidget(buddyLabel("账簿名称：", m_book, group), 0, 0);
     form->addWidget(m_book, 0, 1);
-    form->addWidget(new QLabel(QStringLiteral("密        码："), group), 1, 0);
+    form->addWidget(buddyLabel("密        码：", m_password, group), 1, 0);
     form->addWidget(m_password, 1, 1);
     auto* checks = new QHBoxLayout;
     checks->addWidget(m_rememberBook);

@@ -3,7 +3,6 @@
 #include "store/Formats.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/LookupCombo.h"
-#include "store/ui/RunAction.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -66,15 +65,8 @@ RecordFilterDialog::RecordFilterDialog(const WindowContext& context, const Recor
         box->setObjectName(QStringLiteral("Com%1").arg(QLatin1String(name)));
         box->lineEdit()->setMaxLength(20);
         QCheckBox* ticked = check;
-        LookupCombo* edited = box;
-        const WindowContext* c = &context;
-        connect(box->lineEdit(), &QLineEdit::textEdited, box, [ticked, edited, c, pick](const QString& text) {
-            ticked->setChecked(true);
-            QString found = text;
-            runRead(*c, [&] { found = c->dm->mySelectCom(text, pick); });
-            if (found != text)
-                edited->setEditText(found);
-        });
+        connect(box->lineEdit(), &QLineEdit::textEdited, check, [ticked] { ticked->setChecked(true); });
+        box->narrowWhileTyping(context);
         connect(box, &QComboBox::activated, check, [ticked] { ticked->setChecked(true); });
         addRow(check, box);
     };

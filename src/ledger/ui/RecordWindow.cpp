@@ -21,7 +21,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace zqb {
@@ -159,22 +158,11 @@ void RecordWindow::buildPanel(QGroupBox* group)
                 // Narrowing follows the user's typing only, never the window
                 // filling the box (a disabled account must not turn into
                 // an enabled one of a longer name on 修改).
-                const PickKind pick = f.pick;
-                connect(box->lineEdit(), &QLineEdit::textEdited, box, [this, box, pick](const QString& text) {
-                    QString found = text;
-                    runRead(m_context, [&] { found = m_context.dm->mySelectCom(text, pick); });
-                    if (found != text)
-                        box->setEditText(found);
-                });
+                box->narrowWhileTyping(m_context);
                 inputWidget = box;
             }
-            auto* pair = new QStackedWidget(group);
-            pair->addWidget(display);
-            pair->addWidget(inputWidget);
-            pair->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             m_displays.insert(f.key, display);
-            m_pairs.insert(f.key, pair);
-            placed = pair;
+            placed = display;
         } else {
             auto* edit = new QLineEdit(group);
             if (f.key == Field::Amount)
@@ -192,6 +180,10 @@ void RecordWindow::buildPanel(QGroupBox* group)
         const int row = cell / 2, column = (cell % 2) * 2;
         form->addWidget(label, row, column);
         form->addWidget(placed, row, column + 1, 1, wide ? 3 : 1);
+        // The display and the input share the cell, one shown at a time; both
+        // stay beside the label, which a screen reader takes as the input's name.
+        if (placed != inputWidget)
+            form->addWidget(inputWidget, row, column + 1, 1, wide ? 3 : 1);
         cell += wide ? 2 : 1;
     }
 }
@@ -304,8 +296,10 @@ void RecordWindow::setState(State state)
     m_state = state;
     const bool browse = state == State::Browse;
     m_group->setEnabled(!browse);
-    for (QStackedWidget* pair : std::as_const(m_pairs))
-        pair->setCurrentIndex(browse ? 0 : 1); // myBool
+    for (auto it = m_displays.cbegin(); it != m_displays.cend(); ++it) { // myBool
+        it.value()->setVisible(browse);
+        m_inputs.value(it.key())->setVisible(!browse);
+    }
     m_new->setEnabled(browse);
     m_med->setEnabled(browse);
     m_save->setVisible(state != State::Edit);

@@ -21,7 +21,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QStackedWidget;
 
 namespace zqb {
 
@@ -121,8 +120,7 @@ private:
     QMenu* m_menu;
     QAction* m_firstFilter = nullptr;
     QMap<Field, QWidget*> m_inputs;        // picker, name boxes, amount and remark edits
-    QMap<Field, QLineEdit*> m_displays;    // the bound text of date and names
-    QMap<Field, QStackedWidget*> m_pairs;  // display / input of date and names
+    QMap<Field, QLineEdit*> m_displays;    // the bound text of date and names, shown while browsing
     QDateEdit* m_date = nullptr;
     QLabel* m_count;
     QLabel* m_sum;

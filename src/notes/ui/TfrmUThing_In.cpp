@@ -38,6 +38,7 @@ TfrmUThing_In::TfrmUThing_In(const WindowContext& context, QWidget* parent, qint
     m_date->setCalendarPopup(true);
     m_member = new LookupCombo(*context.dm, PickKind::Family, group);
     m_member->setObjectName(QStringLiteral("ComFamily"));
+    runRead(context, [this] { m_member->refill(); });
     m_title = new QLineEdit(group);
     m_title->setObjectName(QStringLiteral("EditTitle"));
     m_title->setMaxLength(kTitleLength);

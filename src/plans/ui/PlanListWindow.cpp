@@ -175,17 +175,16 @@ PlanListWindow::PlanListWindow(const WindowContext& context, Mode mode, QWidget*
                 [this](const QPoint& at) { m_menu->exec(m_grid->viewport()->mapToGlobal(at)); });
     }
 
-    connect(m_kinds, &QButtonGroup::idClicked, this, [this] { kindChanged(); });
+    // The switch itself, not the click: a key or a screen reader switches too.
+    connect(m_kinds, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            kindChanged();
+    });
     connect(m_query, &QPushButton::clicked, this, &PlanListWindow::runQuery);
     connect(m_action, &QPushButton::clicked, this,
             executes ? &PlanListWindow::ButExecuteClick : &PlanListWindow::ButExcelClick);
     connect(m_exit, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
 
-    runRead(m_context, [this] {
-        for (PickKind pick : { PickKind::InType, PickKind::OutType, PickKind::TZType, PickKind::PType,
-                               PickKind::Account, PickKind::Family })
-            m_context.dm->refill(pick);
-    });
     m_shownKind = kind();
     for (const QString& row : kNameRows) {
         const bool shown = row == nameRow(m_shownKind);

@@ -185,8 +185,15 @@ TfrmPlan_New::TfrmPlan_New(const WindowContext& context, QWidget* parent)
     layout->addLayout(steps);
     layout->addLayout(buttons.layout);
 
-    connect(m_kinds, &QButtonGroup::idClicked, this, [this] { kindChanged(); });
-    connect(m_repeats, &QButtonGroup::idClicked, this, [this] { repeatChanged(); });
+    // The switch itself, not the click: a key or a screen reader switches too.
+    connect(m_kinds, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            kindChanged();
+    });
+    connect(m_repeats, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            repeatChanged();
+    });
     connect(buttons.buttons.at(0), &QPushButton::clicked, this, &TfrmPlan_New::ButSaveClick);
     connect(buttons.buttons.at(1), &QPushButton::clicked, this, &QDialog::reject);
 

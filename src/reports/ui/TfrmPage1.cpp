@@ -55,10 +55,6 @@ FilterGroup* statFilterGroup(const WindowContext& context, const QString& dateCa
         filterRow(kAccount, FilterSpec::Lookup, QStringLiteral("AName"), QStringLiteral("Account"), PickKind::Account),
         filterRow(kMember, FilterSpec::Lookup, QStringLiteral("FName"), QStringLiteral("Family"), PickKind::Family)
     };
-    runRead(context, [&] {
-        context.dm->refill(PickKind::Account);
-        context.dm->refill(PickKind::Family);
-    });
     return new FilterGroup(context, rows, parent, QStringLiteral("统计条件"));
 }
 

@@ -9,7 +9,6 @@
 #include "store/ui/BookGrid.h"
 #include "store/ui/ChildWindow.h"
 #include "store/ui/FilterGroup.h"
-#include "store/ui/LookupCombo.h"
 #include "store/ui/RunAction.h"
 
 #include <QAction>
@@ -58,9 +57,6 @@ TfrmPage3::TfrmPage3(const WindowContext& context, QWidget* parent) : QWidget(pa
     setWindowTitle(QStringLiteral("资金流动日志"));
 
     m_filters = new FilterGroup(m_context, journalFilters(), this);
-    for (const QString& caption : { kAccount, kMember, kKind })
-        if (auto* box = qobject_cast<LookupCombo*>(m_filters->input(caption)))
-            runRead(m_context, [box] { box->refill(); });
 
     m_sortCheck = new QCheckBox(QStringLiteral("排        序"), this);
     m_sortCheck->setObjectName(QStringLiteral("CheckSort"));

@@ -49,6 +49,16 @@ FilterGroup::FilterGroup(const WindowContext& context, const QList<FilterSpec>& 
         m_checks << check;
         m_inputs << input;
     }
+    // The lists are read whenever a window opens, so the first window after a
+    // login (or after another book's) offers this book's entries.
+    QList<PickKind> picks;
+    for (const FilterSpec& spec : m_specs)
+        if ((spec.kind == FilterSpec::Pick || spec.kind == FilterSpec::Lookup) && !picks.contains(spec.pick))
+            picks << spec.pick;
+    runRead(m_context, [&] {
+        for (PickKind pick : picks)
+            m_context.dm->refill(pick);
+    });
 }
 
 QWidget* FilterGroup::makeInput(const FilterSpec& spec, QCheckBox* check)
@@ -90,14 +100,8 @@ QWidget* FilterGroup::makeInput(const FilterSpec& spec, QCheckBox* check)
         if (typed) {
             if (spec.maxLength > 0)
                 box->lineEdit()->setMaxLength(spec.maxLength);
-            const PickKind pick = spec.pick;
-            connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box, pick, tick](const QString& text) {
-                tick();
-                QString found = text;
-                runRead(m_context, [&] { found = m_context.dm->mySelectCom(text, pick); });
-                if (found != text)
-                    box->setEditText(found);
-            });
+            connect(box->lineEdit(), &QLineEdit::textEdited, this, tick);
+            box->narrowWhileTyping(m_context);
         }
         return box;
     }

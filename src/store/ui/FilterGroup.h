@@ -2,7 +2,8 @@
 // The "查询条件" group of the query, statistics, report and journal windows:
 // one row per filter, a check box beside its input. Changing an input ticks
 // its box (a picker, typing, choosing an entry); the ticked rows give the
-// conditions, joined with AND, every value bound.
+// conditions, joined with AND, every value bound. The group fills its lookup
+// lists when it is built.
 #include "store/FilterSpec.h"
 #include "store/ListQuery.h"
 #include "store/ui/WindowContext.h"

@@ -9,6 +9,8 @@
 
 namespace zqb {
 
+struct WindowContext;
+
 class LookupCombo : public QComboBox {
     Q_OBJECT
 public:
@@ -26,10 +28,22 @@ public:
     // Picks nothing; the shared list is left alone (unlike QComboBox::clear).
     void clearText();
 
+    // An editable box narrows while the user types (mySelectCom): the one
+    // entry whose name or code holds the typed text replaces it. Letters and
+    // digits typed after such a match go on narrowing by code, and the box
+    // keeps showing the match instead of appending them to its name; once
+    // nothing matches, the box shows what the user typed. Only typing
+    // narrows, never the window filling the box.
+    void narrowWhileTyping(const WindowContext& context);
+
 private:
+    void narrow(const WindowContext& context, const QString& text);
+
     TfrmDM& m_dm;
     PickKind m_kind;
     QString m_kept;
+    QString m_typed;   // what the user typed for the match shown
+    QString m_matched; // the name that the narrowing put into the box
 };
 
 } // namespace zqb

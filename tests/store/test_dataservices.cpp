@@ -32,7 +32,7 @@ TEST(Schema, HasEveryTableAndTheInstallationRows)
 {
     TestDb db;
     EXPECT_EQ(db.rows(s("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")),
-              QStringList{s("28")});
+              QStringList{s("30")});
     EXPECT_EQ(db.rows(s("SELECT ID, theBT, theB FROM SBase")), QStringList{s("1|电脑版|否")});
     EXPECT_EQ(db.rows(s("SELECT theName FROM SAType ORDER BY rowid")),
               (QStringList{s("现金"), s("银行卡"), s("电子账户"), s("其它"), s("信用卡")}));

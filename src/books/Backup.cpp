@@ -35,6 +35,8 @@ constexpr sqlite3_int64 kLargestId = sqlite3_int64(1) << 40;
 
 // A book's password verifier always fits the engine's verifier buffer.
 constexpr int kMaxVerifierLength = 128;
+// Account types, and the table and kind words the program writes.
+constexpr int kMaxTypeLength = 10;
 
 // Rows copied, and engine instructions run, between two progress reports.
 constexpr int kRowsPerReport = 2048;
@@ -185,9 +187,9 @@ int textLimit(const QString& table, const QString& column)
     if (column == QLatin1String("BPass")) // a verifier in SBook, a password of old in SMRX
         return table == QLatin1String("SBook") ? kMaxVerifierLength : kMaxPasswordLength;
     if (column == QLatin1String("theType")) // an account type, a journal kind, a reminder kind
-        return table == QLatin1String("UList") ? kMaxNameLength : 10;
-    static const QHash<QString, int> words{{"theName", 10}, {"theState", 2}, {"theBT", 4}, {"theB", 2},
-                                           {"theT", 10},    {"theE", 4},     {"PType", 2}, {"PState", 1},
+        return table == QLatin1String("UList") ? kMaxNameLength : kMaxTypeLength;
+    static const QHash<QString, int> words{{"theName", kMaxTypeLength}, {"theState", 2}, {"theBT", 4}, {"theB", 2},
+                                           {"theT", kMaxTypeLength},    {"theE", 4},     {"PType", 2}, {"PState", 1},
                                            {"Title", kMaxNoteTitleLength},   {"Summary", kMaxNoteSummaryLength}};
     return words.value(column, 0);
 }
@@ -356,13 +358,12 @@ public:
     Ticker(const Ticker&) = delete;
     Ticker& operator=(const Ticker&) = delete;
 
-    // The handle must be closed, or detached, before the ticker goes.
+    // The handle must be closed before the ticker goes.
     void attach(sqlite3* db)
     {
         if (m_progress)
             sqlite3_progress_handler(db, kInstructionsPerReport, &Ticker::onEngine, this);
     }
-    static void detach(sqlite3* db) { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
 
     void setTotal(qint64 total)
     {

@@ -1,8 +1,9 @@
 #pragma once
 // Backups are consistent snapshots taken by SQLite itself, never a raw copy of
 // the file the program has open. A restore trusts nothing in the chosen file
-// but its rows: it builds a new database on the installation schema, copies
-// the rows of the known tables into it and swaps that in atomically.
+// but its rows, and those only as far as they keep the program's own rules:
+// it builds a new database on the installation schema, copies the rows of
+// the known tables into it and swaps that in atomically.
 #include "store/BookState.h"
 
 #include <QDateTime>

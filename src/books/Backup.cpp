@@ -1,12 +1,18 @@
 #include "books/Backup.h"
 
+#include "books/NewBook.h"
+#include "books/OpenBook.h"
+#include "store/Amount.h"
 #include "store/Database.h"
 #include "store/ProgramFolder.h"
+#include "store/TextLimits.h"
 
 #include "schema_text.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
@@ -26,6 +32,15 @@ namespace {
 // Far above any household's row count and far below the engine's limit: a
 // restored file can never leave a table unable to take its next row.
 constexpr sqlite3_int64 kLargestId = sqlite3_int64(1) << 40;
+
+// A book's password verifier always fits the engine's verifier buffer.
+constexpr int kMaxVerifierLength = 128;
+// Account types, and the table and kind words the program writes.
+constexpr int kMaxTypeLength = 10;
+
+// Rows copied, and engine instructions run, between two progress reports.
+constexpr int kRowsPerReport = 2048;
+constexpr int kInstructionsPerReport = 200000;
 
 // One prepared statement, finalized with its scope; null when it did not
 // prepare.
@@ -138,6 +153,7 @@ enum class Kind { Id, Integer, Real, Text };
 struct SchemaColumn {
     QString name;
     Kind kind;
+    int maxLength = 0; // a text's longest form; 0: no limit
 };
 
 struct SchemaTable {
@@ -145,6 +161,38 @@ struct SchemaTable {
     std::vector<SchemaColumn> columns;
     bool autoincrement = false;
 };
+
+// The longest text the program writes into a column (what its entry field
+// takes, or the longest it writes itself); 0 for the note's full text, which
+// has no limit.
+int textLimit(const QString& table, const QString& column)
+{
+    static const QSet<QString> names{"BName", "FName", "AName", "IName", "OName", "TName",
+                                     "PName", "BPro",  "DPro",  "OldN",  "NewN",  "theGX"};
+    static const QSet<QString> dates{"IDate", "ODate", "CDate",   "BDate", "DDate",  "TDate",
+                                     "RDate", "PDate", "theDate", "BirDate"};
+    // Records and journal lines take the import's longer remarks.
+    static const QSet<QString> recordTables{"InTable", "OutTable", "ChangeT", "Borrow", "Debt", "TTable", "UList"};
+    if (names.contains(column))
+        return kMaxNameLength;
+    if (dates.contains(column))
+        return kMaxDateLength;
+    if (column == QLatin1String("thePY"))
+        return kMaxPinyinLength;
+    if (column == QLatin1String("Remark")) {
+        if (table == QLatin1String("SBook"))
+            return kMaxBookRemarkLength;
+        return recordTables.contains(table) ? kMaxRecordRemarkLength : kMaxRemarkLength;
+    }
+    if (column == QLatin1String("BPass")) // a verifier in SBook, a password of old in SMRX
+        return table == QLatin1String("SBook") ? kMaxVerifierLength : kMaxPasswordLength;
+    if (column == QLatin1String("theType")) // an account type, a journal kind, a reminder kind
+        return table == QLatin1String("UList") ? kMaxNameLength : kMaxTypeLength;
+    static const QHash<QString, int> words{{"theName", kMaxTypeLength}, {"theState", 2}, {"theBT", 4}, {"theB", 2},
+                                           {"theT", kMaxTypeLength},    {"theE", 4},     {"PType", 2}, {"PState", 1},
+                                           {"Title", kMaxNoteTitleLength},   {"Summary", kMaxNoteSummaryLength}};
+    return words.value(column, 0);
+}
 
 QByteArray quoted(const QString& name)
 {
@@ -173,7 +221,8 @@ std::vector<SchemaTable> readInstallationTables()
                 kind = Kind::Integer;
             else if (type == QLatin1String("REAL"))
                 kind = Kind::Real;
-            table.columns.push_back({columns.text(0), kind});
+            const int limit = kind == Kind::Text ? textLimit(table.name, columns.text(0)) : 0;
+            table.columns.push_back({columns.text(0), kind, limit});
         }
         tables.push_back(std::move(table));
     }
@@ -231,8 +280,9 @@ void removeLeftoversOf(const QString& target)
                                       QStringLiteral("\\.[A-Za-z0-9]{6}\\.part") + kJournals + QStringLiteral("\\z")));
 }
 
-// Page-by-page copy of source's committed state into the (empty) target.
-bool copyInto(sqlite3* source, const QString& target)
+// Page-by-page copy of source's committed state into the (empty) target;
+// with tick, in steps with a tick after each.
+bool copyInto(sqlite3* source, const QString& target, const std::function<void()>& tick = {})
 {
     Handle destination;
     if (!destination.open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
@@ -240,7 +290,13 @@ bool copyInto(sqlite3* source, const QString& target)
     sqlite3_backup* backup = sqlite3_backup_init(destination.get(), "main", source, "main");
     if (!backup)
         return false;
-    const int step = sqlite3_backup_step(backup, -1);
+    int step = SQLITE_OK;
+    if (tick) {
+        while ((step = sqlite3_backup_step(backup, 1024)) == SQLITE_OK)
+            tick();
+    } else {
+        step = sqlite3_backup_step(backup, -1);
+    }
     const int finish = sqlite3_backup_finish(backup);
     return step == SQLITE_DONE && finish == SQLITE_OK && destination.close();
 }
@@ -274,7 +330,7 @@ private:
 
 // A snapshot of the database file source, written beside target and renamed
 // over it: a reader of target sees the old backup or the new one, never half.
-bool snapshotFile(const QString& source, const QString& target)
+bool snapshotFile(const QString& source, const QString& target, const std::function<void()>& tick = {})
 {
     if (target.isEmpty() || sameFile(source, target) || QFileInfo(target).isDir())
         return false;
@@ -283,13 +339,70 @@ bool snapshotFile(const QString& source, const QString& target)
         return false;
     removeLeftoversOf(target);
     TemporaryBeside part(target, ".part");
-    if (!part.valid() || !copyInto(reader.get(), part.name()))
+    if (!part.valid() || !copyInto(reader.get(), part.name(), tick))
         return false;
     if (!renameOver(part.name(), target))
         return false;
     part.keep();
     return true;
 }
+
+// ---- Progress ----
+
+// Reports a restore's progress to its caller: rows copied of all rows, and
+// in between, while the engine works on its own (checks, indexes, commit),
+// the same figures again so a window can keep painting.
+class Ticker {
+public:
+    explicit Ticker(const RestoreProgress& progress) : m_progress(progress) {}
+    Ticker(const Ticker&) = delete;
+    Ticker& operator=(const Ticker&) = delete;
+
+    // The handle must be closed before the ticker goes.
+    void attach(sqlite3* db)
+    {
+        if (m_progress)
+            sqlite3_progress_handler(db, kInstructionsPerReport, &Ticker::onEngine, this);
+    }
+
+    void setTotal(qint64 total)
+    {
+        m_total = total;
+        report();
+    }
+    void advance(qint64 rows)
+    {
+        m_done = std::min(m_total, m_done + rows);
+        report();
+    }
+    void finish()
+    {
+        m_done = m_total;
+        report();
+    }
+    void report() const
+    {
+        if (m_progress)
+            m_progress(m_done, m_total);
+    }
+    std::function<void()> tick() const
+    {
+        if (!m_progress)
+            return {};
+        return [this] { report(); };
+    }
+
+private:
+    static int onEngine(void* self)
+    {
+        static_cast<const Ticker*>(self)->report();
+        return 0;
+    }
+
+    const RestoreProgress& m_progress;
+    qint64 m_done = 0;
+    qint64 m_total = 0;
+};
 
 // ---- The chosen file ----
 
@@ -320,54 +433,107 @@ bool holdsSystemTables(const Handle& candidate)
     return true;
 }
 
-bool openCandidate(const QString& file, Handle& candidate)
+bool openCandidate(const QString& file, Handle& candidate, Ticker* ticker = nullptr)
 {
-    return QFileInfo(file).isFile() && candidate.openUntrusted(file) && holdsSystemTables(candidate);
+    if (!QFileInfo(file).isFile() || !candidate.openUntrusted(file))
+        return false;
+    if (ticker)
+        ticker->attach(candidate.get());
+    return holdsSystemTables(candidate);
 }
 
-// Binds one value of the chosen file where our schema wants kind; false for a
-// value that does not fit: NULL or a blob anywhere, an ID that is no integer
-// in 1..kLargestId, an integer column holding no whole number, an amount that
-// is no finite number, a text column holding no text.
-bool bindChecked(sqlite3_stmt* from, int column, sqlite3_stmt* into, Kind kind)
+// Why a value of the chosen file does not fit where our schema wants it.
+enum class Fit { Fits, WrongType, AmountOutOfRange, TextTooLong };
+
+// What the window says about a file refused for one of the program's rules.
+QString refusalText(Fit fit)
+{
+    switch (fit) {
+    case Fit::AmountOutOfRange: return QStringLiteral("备份文件中有超出范围的金额，不能恢复。");
+    case Fit::TextTooLong: return QStringLiteral("备份文件中有超过长度限制的文字，不能恢复。");
+    case Fit::Fits:
+    case Fit::WrongType: break;
+    }
+    return {};
+}
+
+bool withinAmountRange(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestAmount; }
+
+// Counted in UTF-16 units like a line edit: a unit takes one to three bytes
+// of UTF-8, so only a text between the two bounds needs decoding.
+bool withinLength(const char* text, int bytes, int maxLength)
+{
+    if (maxLength <= 0 || bytes <= maxLength)
+        return true;
+    if (bytes > 3 * qint64(maxLength))
+        return false;
+    return QString::fromUtf8(text, bytes).size() <= maxLength;
+}
+
+// Binds one value of the chosen file where our schema wants column; refuses
+// a value that does not fit: NULL or a blob anywhere, an ID that is no
+// integer in 1..kLargestId, an integer column holding no whole number, an
+// amount that is no finite number or larger than any money field takes, a
+// text column holding no text or a text longer than the program writes there.
+Fit bindChecked(sqlite3_stmt* from, int column, sqlite3_stmt* into, const SchemaColumn& wanted)
 {
     const int type = sqlite3_column_type(from, column);
     const int index = column + 1;
-    switch (kind) {
+    const auto bound = [](int rc) { return rc == SQLITE_OK ? Fit::Fits : Fit::WrongType; };
+    switch (wanted.kind) {
     case Kind::Id: {
         const sqlite3_int64 id = sqlite3_column_int64(from, column);
-        return type == SQLITE_INTEGER && id >= 1 && id <= kLargestId &&
-               sqlite3_bind_int64(into, index, id) == SQLITE_OK;
+        if (type != SQLITE_INTEGER || id < 1 || id > kLargestId)
+            return Fit::WrongType;
+        return bound(sqlite3_bind_int64(into, index, id));
     }
     case Kind::Integer:
         if (type == SQLITE_INTEGER)
-            return sqlite3_bind_int64(into, index, sqlite3_column_int64(from, column)) == SQLITE_OK;
+            return bound(sqlite3_bind_int64(into, index, sqlite3_column_int64(from, column)));
         if (type == SQLITE_FLOAT) {
             // A whole number the engine kept as a real (a flag bound as 1.0).
             const double value = sqlite3_column_double(from, column);
-            return std::isfinite(value) && value == std::trunc(value) && std::fabs(value) <= 9.0e15 &&
-                   sqlite3_bind_int64(into, index, static_cast<sqlite3_int64>(value)) == SQLITE_OK;
+            if (!std::isfinite(value) || value != std::trunc(value) || std::fabs(value) > 9.0e15)
+                return Fit::WrongType;
+            return bound(sqlite3_bind_int64(into, index, static_cast<sqlite3_int64>(value)));
         }
-        return false;
-    case Kind::Real:
+        return Fit::WrongType;
+    case Kind::Real: {
+        if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+            return Fit::WrongType;
+        if (type == SQLITE_FLOAT && !std::isfinite(sqlite3_column_double(from, column)))
+            return Fit::WrongType;
+        if (!withinAmountRange(sqlite3_column_double(from, column)))
+            return Fit::AmountOutOfRange;
         if (type == SQLITE_INTEGER)
-            return sqlite3_bind_int64(into, index, sqlite3_column_int64(from, column)) == SQLITE_OK;
-        return type == SQLITE_FLOAT && std::isfinite(sqlite3_column_double(from, column)) &&
-               sqlite3_bind_double(into, index, sqlite3_column_double(from, column)) == SQLITE_OK;
+            return bound(sqlite3_bind_int64(into, index, sqlite3_column_int64(from, column)));
+        return bound(sqlite3_bind_double(into, index, sqlite3_column_double(from, column)));
+    }
     case Kind::Text: {
         if (type != SQLITE_TEXT)
-            return false;
+            return Fit::WrongType;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(from, column));
-        return sqlite3_bind_text(into, index, text, sqlite3_column_bytes(from, column), SQLITE_TRANSIENT) ==
-               SQLITE_OK;
+        const int bytes = sqlite3_column_bytes(from, column);
+        if (!withinLength(text, bytes, wanted.maxLength))
+            return Fit::TextTooLong;
+        return bound(sqlite3_bind_text(into, index, text, bytes, SQLITE_TRANSIENT));
     }
     }
-    return false;
+    return Fit::WrongType;
 }
 
 enum class Copy { Done, DoesNotFit, Failed };
 
-Copy copyTable(sqlite3* from, sqlite3* into, const SchemaTable& table)
+// The book name of the row select stands on.
+QString bookNameOf(const Statement& select, const SchemaTable& table)
+{
+    for (size_t i = 0; i < table.columns.size(); ++i)
+        if (table.columns[i].name == QLatin1String("BName"))
+            return select.text(static_cast<int>(i));
+    return {};
+}
+
+Copy copyTable(sqlite3* from, sqlite3* into, const SchemaTable& table, Ticker& ticker, QString& reason)
 {
     QByteArrayList names;
     QByteArrayList marks;
@@ -387,19 +553,62 @@ Copy copyTable(sqlite3* from, sqlite3* into, const SchemaTable& table)
         return Copy::Failed;
     const int count = static_cast<int>(table.columns.size());
     int rc = SQLITE_ROW;
+    int sinceReport = 0;
     while ((rc = select.step()) == SQLITE_ROW) {
-        for (int i = 0; i < count; ++i)
-            if (!bindChecked(select.get(), i, insert.get(), table.columns[static_cast<size_t>(i)].kind))
+        for (int i = 0; i < count; ++i) {
+            const Fit fit = bindChecked(select.get(), i, insert.get(), table.columns[static_cast<size_t>(i)]);
+            if (fit != Fit::Fits) {
+                reason = refusalText(fit);
                 return Copy::DoesNotFit;
+            }
+        }
         const int stored = insert.step();
         // A constraint of our schema (a repeated ID or book name) refuses the
         // row; anything else is the engine failing on our own new file.
-        if (stored != SQLITE_DONE)
-            return (stored & 0xff) == SQLITE_CONSTRAINT ? Copy::DoesNotFit : Copy::Failed;
+        if (stored != SQLITE_DONE) {
+            if ((stored & 0xff) != SQLITE_CONSTRAINT)
+                return Copy::Failed;
+            if (table.name == QLatin1String("SBook") && sqlite3_extended_errcode(into) == SQLITE_CONSTRAINT_UNIQUE)
+                reason = QStringLiteral("备份文件中有重复的账簿名称 %1，不能恢复。").arg(bookNameOf(select, table));
+            return Copy::DoesNotFit;
+        }
         sqlite3_reset(insert.get());
         sqlite3_clear_bindings(insert.get());
+        if (++sinceReport == kRowsPerReport) {
+            ticker.advance(sinceReport);
+            sinceReport = 0;
+        }
     }
+    ticker.advance(sinceReport);
     return rc == SQLITE_DONE ? Copy::Done : Copy::DoesNotFit;
+}
+
+// The names the program keeps unique within a book, with the word a window
+// shows for them.
+struct UniqueName {
+    const char* table;
+    const char* column;
+    const char* word;
+};
+constexpr UniqueName kUniqueNames[] = {{"SFamily", "FName", "家庭成员"}, {"SAccount", "AName", "账户名称"},
+                                       {"InD", "IName", "收入类别"},     {"OutD", "OName", "支出类别"},
+                                       {"TD", "TName", "投资类别"},      {"PD", "PName", "往来人员"}};
+
+// The first name a book of the new file holds twice: the message that
+// refuses the file, or empty. Book names are unique by our schema's index.
+std::optional<QString> repeatedName(sqlite3* into)
+{
+    for (const UniqueName& unique : kUniqueNames) {
+        const QByteArray column = quoted(QLatin1String(unique.column));
+        const Statement twice(into, "SELECT BName, " + column + " FROM main." + quoted(QLatin1String(unique.table)) +
+                                        " GROUP BY BName, " + column + " HAVING count(*) > 1 LIMIT 1");
+        if (!twice)
+            return std::nullopt;
+        if (twice.step() == SQLITE_ROW)
+            return QStringLiteral("备份文件的账簿 %1 中有重复的%2 %3，不能恢复。")
+                .arg(twice.text(0), QString::fromUtf8(unique.word), twice.text(1));
+    }
+    return QString();
 }
 
 // The next ID of each table follows its largest ID, or the largest ID the
@@ -434,26 +643,73 @@ bool setSequences(sqlite3* into)
     return true;
 }
 
+// How many rows the candidate's tables hold; nullopt when one cannot be read.
+std::optional<qint64> rowsToCopy(const Handle& candidate)
+{
+    qint64 rows = 0;
+    for (const SchemaTable& table : installationTables()) {
+        const Statement count(candidate.get(), "SELECT count(*) FROM main." + quoted(table.name));
+        if (!count || count.step() != SQLITE_ROW)
+            return std::nullopt;
+        rows += sqlite3_column_int64(count.get(), 0);
+    }
+    return rows;
+}
+
 // Builds target (an empty file) on the installation schema from the rows of
 // the candidate.
-Copy buildReplacement(const Handle& candidate, const QString& target)
+Copy buildReplacement(const Handle& candidate, const QString& target, Ticker& ticker, QString& reason)
 {
+    const std::optional<qint64> rows = rowsToCopy(candidate);
+    if (!rows)
+        return Copy::DoesNotFit;
+    ticker.setTotal(*rows);
     Handle out;
     if (!out.open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) || !out.exec(kSchemaText) ||
-        !out.exec("PRAGMA secure_delete = ON") || !out.exec("BEGIN"))
+        !out.exec("PRAGMA secure_delete = ON"))
         return Copy::Failed;
-    // The installation rows (SBase, SAType) come from the file like the rest.
+    ticker.attach(out.get());
+    // The installation rows (SBase, SAType) come from the file like the rest;
+    // a file without them gets the installation's own, kept aside here.
+    if (!out.exec("CREATE TEMP TABLE InstalledSBase AS SELECT * FROM main.SBase") ||
+        !out.exec("CREATE TEMP TABLE InstalledSAType AS SELECT * FROM main.SAType ORDER BY rowid") ||
+        !out.exec("BEGIN"))
+        return Copy::Failed;
     for (const SchemaTable& table : installationTables())
         if (!out.exec(("DELETE FROM main." + quoted(table.name)).constData()))
             return Copy::Failed;
     for (const SchemaTable& table : installationTables()) {
-        const Copy copied = copyTable(candidate.get(), out.get(), table);
+        const Copy copied = copyTable(candidate.get(), out.get(), table, ticker, reason);
         if (copied != Copy::Done)
             return copied;
     }
+    const std::optional<QString> repeated = repeatedName(out.get());
+    if (!repeated)
+        return Copy::Failed;
+    if (!repeated->isEmpty()) {
+        reason = *repeated;
+        return Copy::DoesNotFit;
+    }
+    if (!out.exec("INSERT INTO main.SBase SELECT * FROM temp.InstalledSBase "
+                  "WHERE NOT EXISTS (SELECT 1 FROM main.SBase WHERE ID = 1)") ||
+        !out.exec("INSERT INTO main.SAType SELECT * FROM temp.InstalledSAType "
+                  "WHERE NOT EXISTS (SELECT 1 FROM main.SAType) ORDER BY rowid"))
+        return Copy::Failed;
     if (!setSequences(out.get()) || !out.exec("COMMIT") || !out.close())
         return Copy::Failed;
     return Copy::Done;
+}
+
+// Only an intact database of this system is read, and nothing stored in it
+// runs; target gets our schema and the file's rows.
+Copy checkAndBuild(const QString& backupFile, const TemporaryBeside& target, Ticker& ticker, QString& reason)
+{
+    Handle candidate;
+    if (!openCandidate(backupFile, candidate, &ticker))
+        return Copy::DoesNotFit;
+    if (!target.valid())
+        return Copy::Failed;
+    return buildReplacement(candidate, target.name(), ticker, reason);
 }
 
 bool reopen(const QString& file)
@@ -561,6 +817,18 @@ bool isSystemDatabase(const QString& file)
     return openCandidate(file, candidate);
 }
 
+bool isRestorable(const QString& backupFile, const QString& scratchFolder, QString* reason)
+{
+    const RestoreProgress none;
+    Ticker ticker(none);
+    TemporaryBeside scratch(QDir(scratchFolder).filePath(QStringLiteral("check.zqk")), ".restore");
+    QString why;
+    const bool fits = checkAndBuild(backupFile, scratch, ticker, why) == Copy::Done;
+    if (!fits && reason)
+        *reason = why;
+    return fits;
+}
+
 QStringList keptBeforeRestore(const QString& keptFolder)
 {
     struct Kept {
@@ -593,34 +861,31 @@ void removeInterruptedLeftovers(const QString& programFolder)
 }
 
 RestoreOutcome restoreDatabase(const QString& backupFile, const QString& databaseFile, const QString& keptFolder,
-                               const QDateTime& now)
+                               const QDateTime& now, const RestoreProgress& progress, QString* reason)
 {
     removeLeftoversIn(QFileInfo(databaseFile).absolutePath());
     removeLeftoversIn(keptFolder);
+    Ticker ticker(progress);
+    ticker.report();
 
-    // 1. Only an intact database of this system is read, and nothing stored
-    //    in it runs.
-    Handle candidate;
-    if (!openCandidate(backupFile, candidate))
-        return RestoreOutcome::Refused;
-
-    // 2. The replacement is built beside the database file from our schema
-    //    and the file's rows, so the swap is a rename within one folder.
+    // 1. The replacement is built beside the database file, so the swap is
+    //    a rename within one folder.
     TemporaryBeside incoming(databaseFile, ".restore");
-    if (!incoming.valid())
-        return RestoreOutcome::Failed;
-    const Copy built = buildReplacement(candidate, incoming.name());
-    candidate.close();
-    if (built != Copy::Done)
+    QString why;
+    const Copy built = checkAndBuild(backupFile, incoming, ticker, why);
+    if (built != Copy::Done) {
+        if (built == Copy::DoesNotFit && reason)
+            *reason = why;
         return built == Copy::DoesNotFit ? RestoreOutcome::Refused : RestoreOutcome::Failed;
+    }
     QFile::setPermissions(incoming.name(), QFileInfo(databaseFile).permissions());
 
-    // 3. The current state is kept, dated, then the replacement is swapped
+    // 2. The current state is kept, dated, then the replacement is swapped
     //    in: the database file is whole at every moment.
     if (!QDir().mkpath(keptFolder))
         return RestoreOutcome::Failed;
     const QString kept = newKeptFile(keptFolder, now);
-    if (!snapshotFile(databaseFile, kept))
+    if (!snapshotFile(databaseFile, kept, ticker.tick()))
         return RestoreOutcome::Failed;
     pruneKept(keptFolder);
     Database::close();
@@ -630,9 +895,11 @@ RestoreOutcome restoreDatabase(const QString& backupFile, const QString& databas
     }
     incoming.keep();
 
-    // 4. Reopen; a file the engine will not take is replaced by the kept one.
-    if (reopen(databaseFile))
+    // 3. Reopen; a file the engine will not take is replaced by the kept one.
+    if (reopen(databaseFile)) {
+        ticker.finish();
         return RestoreOutcome::Restored;
+    }
     TemporaryBeside back(databaseFile, ".restore");
     Handle keptCopy;
     if (back.valid() && keptCopy.open(kept, SQLITE_OPEN_READONLY) && copyInto(keptCopy.get(), back.name()) &&

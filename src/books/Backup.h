@@ -1,13 +1,16 @@
 #pragma once
 // Backups are consistent snapshots taken by SQLite itself, never a raw copy of
 // the file the program has open. A restore trusts nothing in the chosen file
-// but its rows: it builds a new database on the installation schema, copies
-// the rows of the known tables into it and swaps that in atomically.
+// but its rows, and those only as far as they keep the program's own rules:
+// it builds a new database on the installation schema, copies the rows of
+// the known tables into it and swaps that in atomically.
 #include "store/BookState.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace zqb {
 
@@ -47,13 +50,29 @@ enum class RestoreOutcome { Restored, Refused, Failed };
 // Whether file is an intact database of this system, opened read-only.
 bool isSystemDatabase(const QString& file);
 
+// A restore's progress: rows copied of all rows of the file (0 of 0 while
+// the file is being checked). Called often, also while the engine works, so
+// a window can keep painting; never after the restore returned.
+using RestoreProgress = std::function<void(qint64 done, qint64 total)>;
+
 // Replaces databaseFile (the file of the shared connection) with a database
 // built on the installation schema from the rows of backupFile, and reopens
 // the shared connection on it. The replaced state is kept in keptFolder as
 // before-restore-<now as yyyyMMdd-HHmmss>.zqk; the five newest such files
 // stay, older ones go. The new file gets the permissions of the old one.
+// The rows are held to the program's rules: amounts within what a money
+// field takes, texts no longer than the program writes, names unique within
+// a book; a file without the installation rows (SBase, SAType) gets the
+// installation's own. A file refused for one of these rules says why in
+// reason; other refusals leave it empty.
 RestoreOutcome restoreDatabase(const QString& backupFile, const QString& databaseFile, const QString& keptFolder,
-                               const QDateTime& now);
+                               const QDateTime& now, const RestoreProgress& progress = {},
+                               QString* reason = nullptr);
+
+// Whether restoreDatabase would take backupFile: its checks and its rebuild,
+// into a temporary file in scratchFolder that is removed again. False also
+// when the rebuild itself fails; reason as for restoreDatabase.
+bool isRestorable(const QString& backupFile, const QString& scratchFolder, QString* reason = nullptr);
 
 // How many replaced files a restore keeps.
 inline constexpr int kKeptBeforeRestore = 5;

@@ -3,6 +3,7 @@
 // dialogs and the one transaction that writes the new book. No widgets.
 #include "store/BookState.h"
 #include "store/Refusal.h"
+#include "store/TextLimits.h"
 
 #include <array>
 #include <optional>
@@ -23,7 +24,7 @@ int bookCount();
 // "我家账簿" followed by the number of books, alone when there is none.
 QString proposedBookName(int count);
 
-inline constexpr int kMaxBookNameLength = 20;
+inline constexpr int kMaxBookNameLength = kMaxNameLength;
 inline constexpr int kMaxBookRemarkLength = 25;
 
 struct NewBookInput {

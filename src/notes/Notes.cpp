@@ -1,6 +1,7 @@
 #include "notes/Notes.h"
 
 #include "store/Database.h"
+#include "store/TextLimits.h"
 
 #include <QStringEncoder>
 
@@ -112,7 +113,7 @@ const QuerySpec& noteQuery()
         dates.ticked = true;
         FilterSpec member = row("家庭成员", FilterSpec::Pick, "FName", "Family");
         member.pick = PickKind::Family;
-        member.maxLength = 20;
+        member.maxLength = kMaxNameLength;
         q.filters = { dates, member, row("标        题", FilterSpec::Contains, "Title", "Title"),
                       row("内        容", FilterSpec::Contains, "Summary", "Summary") };
         q.sorts = { { QStringLiteral("日期"), QStringLiteral("TDate"), Column::Date },

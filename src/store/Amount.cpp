@@ -8,7 +8,7 @@ std::optional<double> parseAmount(const QString& text)
 {
     bool number = false;
     const double value = text.trimmed().toDouble(&number);
-    if (!number || !std::isfinite(value) || std::fabs(value) > 1e15)
+    if (!number || !std::isfinite(value) || std::fabs(value) > kLargestAmount)
         return std::nullopt;
     return static_cast<double>(toCents(value)) / 100.0;
 }

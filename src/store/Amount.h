@@ -8,6 +8,9 @@
 
 namespace zqb {
 
+// The largest amount, in either sign, that any money field takes.
+inline constexpr double kLargestAmount = 1e15;
+
 // nullopt when the text is not a finite number; the value rounded to cents.
 std::optional<double> parseAmount(const QString& text);
 

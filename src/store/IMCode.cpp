@@ -1,13 +1,14 @@
 #include "store/IMCode.h"
 
 #include "store/IMCodeTable.h"
+#include "store/TextLimits.h"
 
 #include <QStringEncoder>
 
 namespace zqb {
 namespace {
 
-constexpr qsizetype kMaxCode = 255;
+constexpr qsizetype kMaxCode = kMaxPinyinLength;
 
 bool isAsciiLetterOrDigit(unsigned c)
 {

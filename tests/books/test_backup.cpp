@@ -518,7 +518,8 @@ Hostile changed(const char* name, Expect expect, QStringList statements)
 const QString kBook = QStringLiteral("现有");
 const QString kPassword = QStringLiteral("密码");
 
-class HostileRestore : public ::testing::TestWithParam<Hostile> {
+template <class Param>
+class WithGoodBackup : public ::testing::TestWithParam<Param> {
 protected:
     // A book with a password, its settings row, members, accounts, an income
     // and its journal lines, backed up; then a book the backup lacks.
@@ -553,6 +554,8 @@ protected:
     QString good;
     QString fresh;
 };
+
+class HostileRestore : public WithGoodBackup<Hostile> {};
 
 TEST_P(HostileRestore, RefusedOrRestoredWithOurSchemaOnly)
 {
@@ -663,5 +666,202 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("CREATE VIEW UThing AS SELECT 1 AS ID, '' AS BName, '' AS TDate, '' AS FName, "
                                 "'' AS Title, '' AS Detail, '' AS Summary")})),
     [](const ::testing::TestParamInfo<Hostile>& param) { return std::string(param.param.name); });
+
+// ---- Files that break one of the program's own rules ----
+
+struct Broken {
+    const char* name;
+    QStringList statements; // on the good backup
+    QString reason;         // empty: the file restores
+};
+void PrintTo(const Broken& broken, std::ostream* os) { *os << broken.name; }
+
+// A text of n characters of three UTF-8 bytes each.
+QString chars(int n) { return QString(n, QChar(u'收')); }
+
+QString repeated(const char* word, const char* name)
+{
+    return QStringLiteral("备份文件的账簿 现有 中有重复的%1 %2，不能恢复。")
+        .arg(QString::fromUtf8(word), QString::fromUtf8(name));
+}
+
+const QString kAmountRefused = QStringLiteral("备份文件中有超出范围的金额，不能恢复。");
+const QString kTextRefused = QStringLiteral("备份文件中有超过长度限制的文字，不能恢复。");
+
+class RuleRestore : public WithGoodBackup<Broken> {};
+
+TEST_P(RuleRestore, RefusedWithItsReasonOrRestored)
+{
+    const QString chosen = db.dir.filePath(QStringLiteral("chosen.zqk"));
+    QFile::copy(good, chosen);
+    execOn(chosen, GetParam().statements);
+    const QString kept = db.dir.filePath(QStringLiteral("Backup"));
+    const QByteArray before = bytesOf(db.file);
+
+    QString reason;
+    const RestoreOutcome outcome = restoreDatabase(chosen, db.file, kept, db.clock.now(), {}, &reason);
+
+    EXPECT_EQ(reason, GetParam().reason);
+    if (!GetParam().reason.isEmpty()) {
+        EXPECT_EQ(outcome, RestoreOutcome::Refused);
+        EXPECT_EQ(bytesOf(db.file), before);
+        EXPECT_EQ(keptBeforeRestore(kept), QStringList());
+        ASSERT_TRUE(Database::isOpen());
+        EXPECT_TRUE(bookExists(QStringLiteral("备份之后")));
+        return;
+    }
+    ASSERT_EQ(outcome, RestoreOutcome::Restored);
+    EXPECT_EQ(rowsOf(db.file, fresh), rowsOf(chosen, fresh));
+}
+
+std::vector<Broken> brokenFiles()
+{
+    std::vector<Broken> files{
+        // The sound file, and what the rules still let through.
+        {"Sound", {}, {}},
+        {"SameNamesInAnotherBook",
+         {QStringLiteral("INSERT INTO SBook (BName) VALUES ('别家')"),
+          QStringLiteral("INSERT INTO SAccount (AName, BName) VALUES ('现金', '别家')"),
+          QStringLiteral("INSERT INTO SFamily (FName, BName) VALUES ('妈妈', '别家')")},
+         {}},
+        {"LongestTextsAndAmounts",
+         {QStringLiteral("UPDATE InTable SET Remark = '%1', IMoney = 1e15").arg(chars(60)),
+          QStringLiteral("UPDATE SAccount SET Remark = '%1', AMoney = -1e15, AName = AName || '%2'")
+              .arg(chars(50), chars(17)), // 工资卡 gets 20
+          QStringLiteral("INSERT INTO UThing (BName, Title, Detail) VALUES ('现有', '%1', '%2')")
+              .arg(chars(50), chars(100000))},
+         {}},
+
+        {"BookNameTwice",
+         {QStringLiteral("DROP INDEX ixSBookName"), QStringLiteral("INSERT INTO SBook (BName) VALUES ('现有')")},
+         QStringLiteral("备份文件中有重复的账簿名称 现有，不能恢复。")},
+
+        {"AmountAboveTheLimit", {QStringLiteral("UPDATE SAccount SET AMoney = 1e300 WHERE ID = 2")}, kAmountRefused},
+        {"AmountJustAboveTheLimit", {QStringLiteral("UPDATE InTable SET IMoney = 1000000000000000.5")},
+         kAmountRefused},
+        {"AmountAsLargeInteger", {QStringLiteral("UPDATE InTable SET IMoney = 1000000000000001")}, kAmountRefused},
+        {"AmountLargestNegative", {QStringLiteral("UPDATE UList SET theIn = -1.797e308")}, kAmountRefused},
+
+        {"RecordRemarkOneTooLong", {QStringLiteral("UPDATE InTable SET Remark = '%1'").arg(chars(61))},
+         kTextRefused},
+        {"MemberRemarkOneTooLong", {QStringLiteral("UPDATE SFamily SET Remark = '%1'").arg(chars(51))},
+         kTextRefused},
+        {"HugeRemark",
+         {QStringLiteral("UPDATE InTable SET Remark = replace(hex(zeroblob(3000000)), '00', '备注')")},
+         kTextRefused},
+        {"LongBookName", {QStringLiteral("UPDATE SBook SET BName = '%1' WHERE BName = '现有'").arg(chars(10000))},
+         kTextRefused},
+        {"LongAccountType", {QStringLiteral("UPDATE SAccount SET theType = '%1'").arg(chars(11))}, kTextRefused},
+    };
+    // Every name a book keeps unique, once twice.
+    const struct {
+        const char* name;
+        const char* insert;
+        const char* word;
+        const char* value;
+    } twice[] = {
+        {"AccountTwice", "INSERT INTO SAccount (AName, BName) VALUES ('现金', '现有')", "账户名称", "现金"},
+        {"MemberTwice", "INSERT INTO SFamily (FName, BName) VALUES ('妈妈', '现有')", "家庭成员", "妈妈"},
+        {"IncomeCategoryTwice", "INSERT INTO InD (IName, BName) VALUES ('工资', '现有'), ('工资', '现有')",
+         "收入类别", "工资"},
+        {"ExpenseCategoryTwice", "INSERT INTO OutD (OName, BName) VALUES ('餐饮', '现有'), ('餐饮', '现有')",
+         "支出类别", "餐饮"},
+        {"InvestmentCategoryTwice", "INSERT INTO TD (TName, BName) VALUES ('基金', '现有'), ('基金', '现有')",
+         "投资类别", "基金"},
+        {"CounterpartyTwice", "INSERT INTO PD (PName, BName) VALUES ('老王', '现有'), ('老王', '现有')",
+         "往来人员", "老王"},
+    };
+    for (const auto& t : twice)
+        files.push_back({t.name, {QString::fromUtf8(t.insert)}, repeated(t.word, t.value)});
+    return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RuleRestore, ::testing::ValuesIn(brokenFiles()),
+                         [](const ::testing::TestParamInfo<Broken>& param) { return std::string(param.param.name); });
+
+TEST_F(Backup, AFileWithoutInstallationRowsGetsTheInstallationsOwn)
+{
+    db.openBook(kBook);
+    const QString good = path(QStringLiteral("good.zqk"));
+    ASSERT_TRUE(snapshotDatabase(good));
+    const QStringList installed = db.rows(QStringLiteral("SELECT * FROM SBase"));
+    const QStringList types = db.rows(QStringLiteral("SELECT theName FROM SAType ORDER BY rowid"));
+    ASSERT_EQ(types.size(), 5);
+
+    const QString bare = path(QStringLiteral("bare.zqk"));
+    QFile::copy(good, bare);
+    execOn(bare, {QStringLiteral("DELETE FROM SBase"), QStringLiteral("DELETE FROM SAType")});
+    ASSERT_EQ(restoreDatabase(bare, db.file, path(QStringLiteral("Backup")), db.clock.now()),
+              RestoreOutcome::Restored);
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT * FROM SBase")), installed);
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT theName FROM SAType ORDER BY rowid")), types);
+    EXPECT_TRUE(bookExists(kBook));
+    saveAutoBackup(db.state, true);
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT theB FROM SBase WHERE ID = 1")), QStringList{QStringLiteral("是")});
+
+    // A file's own types (and its own switch) are kept as they are.
+    const QString own = path(QStringLiteral("own.zqk"));
+    QFile::copy(good, own);
+    execOn(own, {QStringLiteral("DELETE FROM SAType WHERE theName <> '现金'"),
+                 QStringLiteral("UPDATE SBase SET theB = '是'")});
+    ASSERT_EQ(restoreDatabase(own, db.file, path(QStringLiteral("Backup")), db.clock.now()),
+              RestoreOutcome::Restored);
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT theName FROM SAType")), QStringList{QStringLiteral("现金")});
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT theB FROM SBase WHERE ID = 1")), QStringList{QStringLiteral("是")});
+}
+
+TEST_F(Backup, RestoreReportsItsProgressUpToEveryRow)
+{
+    db.openBook(kBook);
+    // More rows than one report covers.
+    Database::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                  "INSERT INTO UList (BName, theType) SELECT ?, '收入' FROM n"),
+                   {kBook});
+    const QString backup = path(QStringLiteral("big.zqk"));
+    ASSERT_TRUE(snapshotDatabase(backup));
+    qint64 rows = 0;
+    for (const QString& table : requiredTables())
+        rows += Database::scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong();
+
+    std::vector<std::pair<qint64, qint64>> calls;
+    ASSERT_EQ(restoreDatabase(backup, db.file, path(QStringLiteral("Backup")), db.clock.now(),
+                              [&](qint64 done, qint64 total) { calls.emplace_back(done, total); }),
+              RestoreOutcome::Restored);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), std::make_pair(rows, rows));
+    bool between = false;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const auto [done, total] = calls[i];
+        EXPECT_TRUE(total == 0 || total == rows) << i;
+        EXPECT_LE(done, total) << i;
+        if (i > 0) {
+            EXPECT_GE(done, calls[i - 1].first) << i;
+        }
+        between = between || (done > 0 && done < total);
+    }
+    EXPECT_TRUE(between);
+}
+
+TEST_F(Backup, RestorabilityIsCheckedWithoutTouchingTheDatabase)
+{
+    db.openBook(kBook);
+    const QString good = path(QStringLiteral("good.zqk"));
+    ASSERT_TRUE(snapshotDatabase(good));
+    const QString bad = path(QStringLiteral("bad.zqk"));
+    QFile::copy(good, bad);
+    execOn(bad, {QStringLiteral("UPDATE SBook SET Remark = '%1'").arg(chars(26))});
+    const QString scratch = path(QStringLiteral("scratch"));
+    ASSERT_TRUE(QDir().mkpath(scratch));
+    const QByteArray before = bytesOf(db.file);
+
+    QString reason;
+    EXPECT_TRUE(isRestorable(good, scratch, &reason));
+    EXPECT_EQ(reason, QString());
+    EXPECT_FALSE(isRestorable(bad, scratch, &reason));
+    EXPECT_EQ(reason, kTextRefused);
+    EXPECT_FALSE(isRestorable(path(QStringLiteral("missing.zqk")), scratch));
+    EXPECT_EQ(bytesOf(db.file), before);
+    EXPECT_EQ(QDir(scratch).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
 
 } // namespace

@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace zqb;
 using namespace zqb::test;
@@ -32,6 +34,34 @@ void click(QWidget* root, const char* name)
 }
 
 QString theB() { return Database::scalar(QStringLiteral("SELECT theB FROM SBase WHERE ID = 1")).toString(); }
+
+// The switch as a backup file holds it.
+QString theBIn(const QString& file)
+{
+    QString word;
+    {
+        QSqlDatabase peek = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        peek.setDatabaseName(file);
+        peek.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (peek.open()) {
+            QSqlQuery query(QStringLiteral("SELECT theB FROM SBase WHERE ID = 1"), peek);
+            if (query.next())
+                word = query.value(0).toString();
+        }
+        peek.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return word;
+}
+
+// Restores file through the dialog, answering yes.
+void restoreThrough(TfrmRecover& dialog, GuiFixture& f, const QString& file)
+{
+    f.seams.fileAnswers.enqueue(file);
+    click(&dialog, "ButPath");
+    f.seams.answers.enqueue(true);
+    click(&dialog, "ButRecover");
+}
 
 const QString kYes = QStringLiteral("是");
 const QString kNo = QStringLiteral("否");
@@ -54,6 +84,8 @@ private slots:
     void restoreOfAnOlderBackup_data();
     void restoreOfAnOlderBackup();
     void hostileBackupLeavesNoTriggerAndEveryAccount();
+    void restoreRefusedByARuleSaysWhy();
+    void restoreKeepsServingEventsAndShowsProgress();
 };
 
 void TstBackup::showingReflectsTheSwitch_data()
@@ -184,6 +216,9 @@ void TstBackup::backupWritesTheFileAndCloses()
     const bool written = message == QStringLiteral("数据备份成功！");
     QCOMPARE(isSystemDatabase(file), written);
     QCOMPARE(QFile::exists(file), written);
+    // The switch was stored before the backup was taken.
+    if (written)
+        QCOMPARE(theBIn(file), kYes);
 }
 
 void TstBackup::restoreAsksAndRefusesANonDatabase()
@@ -323,6 +358,59 @@ void TstBackup::hostileBackupLeavesNoTriggerAndEveryAccount()
     const QString stored =
         Database::scalar(QStringLiteral("SELECT BPass FROM SBook WHERE BName = ?"), {book}).toString();
     QCOMPARE(checkPassword(stored, password), PasswordCheck::Right);
+    QVERIFY(f.seams.clean());
+}
+
+void TstBackup::restoreRefusedByARuleSaysWhy()
+{
+    GuiFixture f;
+    const QString book = QStringLiteral("我家账簿");
+    f.db.openBook(book);
+    const QString backup = f.db.dir.filePath(QStringLiteral("twice.zqk"));
+    QVERIFY(snapshotDatabase(backup));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("twice"));
+        other.setDatabaseName(backup);
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(
+            QStringLiteral("INSERT INTO SAccount (AName, BName) VALUES ('现金', '我家账簿'), ('现金', '我家账簿')")));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("twice"));
+    f.db.openBook(QStringLiteral("之后"));
+
+    TfrmRecover dialog(f.context);
+    dialog.show();
+    restoreThrough(dialog, f, backup);
+    QCOMPARE(f.seams.lastMessage(), u'!' + kAppTitle +
+                                        QStringLiteral("|数据恢复失败！\n备份文件的账簿 我家账簿 中有重复的账户名称 "
+                                                       "现金，不能恢复。"));
+    QVERIFY(bookExists(QStringLiteral("之后")));
+    QCOMPARE(f.hooks.refreshed, 0);
+    QVERIFY(f.seams.clean());
+}
+
+void TstBackup::restoreKeepsServingEventsAndShowsProgress()
+{
+    GuiFixture f;
+    f.db.openBook(QStringLiteral("旧账簿"));
+    const QString backup = f.db.dir.filePath(QStringLiteral("old.zqk"));
+    QVERIFY(snapshotDatabase(backup));
+
+    TfrmRecover dialog(f.context);
+    dialog.show();
+    // Queued before the click: it runs only if events are served while the
+    // restore works, and then finds the progress on the way.
+    bool served = false;
+    bool progressShown = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        served = true;
+        progressShown = dialog.findChild<QProgressDialog*>(QStringLiteral("RestoreProgress")) != nullptr;
+    });
+    restoreThrough(dialog, f, backup);
+    QCOMPARE(f.seams.lastMessage(), kAppTitle + QStringLiteral("|数据恢复成功！"));
+    QVERIFY(served);
+    QVERIFY(progressShown);
     QVERIFY(f.seams.clean());
 }
 

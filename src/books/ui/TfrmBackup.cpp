@@ -76,6 +76,8 @@ void TfrmBackup::ButBackupClick()
         m_path->setFocus();
         return;
     }
+    // The backup holds the switch as the dialog shows it.
+    storeSwitch();
     if (snapshotDatabase(QDir::fromNativeSeparators(m_path->text())))
         m_context.seams.messages->information(QStringLiteral("数据备份成功！"));
     else
@@ -83,10 +85,20 @@ void TfrmBackup::ButBackupClick()
     accept();
 }
 
+void TfrmBackup::storeSwitch()
+{
+    const bool on = m_auto->isChecked();
+    // Stored once per state: a failure already said so.
+    if (m_stored == on)
+        return;
+    m_stored = on;
+    runAction(m_context, [&] { saveAutoBackup(*m_context.state, on); });
+}
+
 void TfrmBackup::done(int result)
 {
     // Buttons, Esc and the close box all end here.
-    runAction(m_context, [&] { saveAutoBackup(*m_context.state, m_auto->isChecked()); });
+    storeSwitch();
     QDialog::done(result);
 }
 

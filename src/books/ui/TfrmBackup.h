@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QCheckBox;
 class QLineEdit;
 
@@ -20,10 +22,13 @@ public:
 private:
     void ButPathClick();
     void ButBackupClick();
+    // The switch as ticked, into the table and the open-book state.
+    void storeSwitch();
 
     WindowContext m_context;
     QLineEdit* m_path;
     QCheckBox* m_auto;
+    std::optional<bool> m_stored; // the state last stored, or tried
 };
 
 } // namespace zqb

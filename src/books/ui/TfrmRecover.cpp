@@ -8,10 +8,12 @@
 #include "store/ui/DialogButtons.h"
 #include "store/ui/RunAction.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -80,12 +82,29 @@ void TfrmRecover::ButRecoverClick()
     const QDir program(m_context.state->programFolder);
     const QString database =
         Database::isOpen() ? Database::fileName() : program.filePath(kDataFile);
+    // A large file takes a while: its progress shows and the windows keep
+    // painting; nothing can be clicked meanwhile.
+    QProgressDialog progress(QStringLiteral("正在恢复数据……"), QString(), 0, 0, this);
+    progress.setObjectName(QStringLiteral("RestoreProgress"));
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const auto report = [&progress](qint64 done, qint64 total) {
+        // In thousandths: the bar's range is an int.
+        progress.setMaximum(total > 0 ? 1000 : 0);
+        progress.setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     // Not an action on the shared connection: the restore closes and reopens
     // it, and reports its own outcome.
-    if (restoreDatabase(QDir::fromNativeSeparators(m_path->text()), database,
-                        program.filePath(kBackupFolder),
-                        m_context.seams.clock->now()) != RestoreOutcome::Restored) {
-        messages.warning(QStringLiteral("数据恢复失败！"));
+    QString reason;
+    const RestoreOutcome outcome =
+        restoreDatabase(QDir::fromNativeSeparators(m_path->text()), database, program.filePath(kBackupFolder),
+                        m_context.seams.clock->now(), report, &reason);
+    progress.reset();
+    if (outcome != RestoreOutcome::Restored) {
+        messages.warning(reason.isEmpty() ? QStringLiteral("数据恢复失败！")
+                                          : QStringLiteral("数据恢复失败！\n") + reason);
         return;
     }
     messages.information(QStringLiteral("数据恢复成功！"));

@@ -1,6 +1,7 @@
 #include "ledger/ui/RecordFilterDialog.h"
 
 #include "store/Formats.h"
+#include "store/TextLimits.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/LookupCombo.h"
 
@@ -63,7 +64,7 @@ RecordFilterDialog::RecordFilterDialog(const WindowContext& context, const Recor
         check->setObjectName(QStringLiteral("Check%1").arg(QLatin1String(name)));
         box = new LookupCombo(*context.dm, pick, group, true);
         box->setObjectName(QStringLiteral("Com%1").arg(QLatin1String(name)));
-        box->lineEdit()->setMaxLength(20);
+        box->lineEdit()->setMaxLength(kMaxNameLength);
         QCheckBox* ticked = check;
         connect(box->lineEdit(), &QLineEdit::textEdited, check, [ticked] { ticked->setChecked(true); });
         box->narrowWhileTyping(context);

@@ -3,6 +3,7 @@
 #include "ledger/ui/RecordFilterDialog.h"
 #include "masterdata/ui/TfrmTXMes.h"
 #include "store/Formats.h"
+#include "store/TextLimits.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/ChildWindow.h"
 #include "store/ui/LookupCombo.h"
@@ -27,7 +28,7 @@ namespace zqb {
 namespace {
 
 const QString kDeleteQuestion = QStringLiteral("确认要删除吗？该删除将不可恢复！");
-constexpr int kNameLength = 20;
+constexpr int kNameLength = kMaxNameLength;
 
 bool isName(Field key)
 {

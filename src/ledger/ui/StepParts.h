@@ -4,6 +4,7 @@
 // kind's words.
 #include "store/ui/BuddyLabel.h"
 #include "ledger/RecordKind.h"
+#include "store/TextLimits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -33,10 +34,9 @@ inline QLineEdit* amountEdit(QWidget* parent, const QString& value = {})
 
 inline QLineEdit* remarkEdit(QWidget* parent)
 {
-    constexpr int kRemarkLength = 50;
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("EditRemark"));
-    edit->setMaxLength(kRemarkLength);
+    edit->setMaxLength(kMaxRemarkLength);
     return edit;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ledger/Ledger.h"
 #include "store/Formats.h"
+#include "store/TextLimits.h"
 #include "store/ui/BuddyLabel.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/LookupCombo.h"
@@ -19,7 +20,7 @@
 namespace zqb {
 namespace {
 
-constexpr int kRemarkLength = 50;
+constexpr int kRemarkLength = kMaxRemarkLength;
 
 QLineEdit* amountEdit(const char* name, const char* accepted, QWidget* parent)
 {

@@ -1,5 +1,6 @@
 #include "masterdata/ui/TfrmA_M.h"
 
+#include "store/TextLimits.h"
 #include "store/ui/BuddyLabel.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/LookupCombo.h"
@@ -17,8 +18,8 @@
 namespace zqb {
 namespace {
 
-constexpr int kNameLength = 20;
-constexpr int kRemarkLength = 50;
+constexpr int kNameLength = kMaxNameLength;
+constexpr int kRemarkLength = kMaxRemarkLength;
 
 // The limit is for typing; a longer stored text is shown and saved whole.
 QLineEdit* limitedEdit(const QString& text, int limit, const char* objectName, QWidget* parent)

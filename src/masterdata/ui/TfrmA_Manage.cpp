@@ -4,6 +4,7 @@
 #include "masterdata/ui/EntryMenus.h"
 #include "masterdata/ui/TfrmA_M.h"
 #include "masterdata/ui/TfrmA_TZ.h"
+#include "store/TextLimits.h"
 
 #include <QDialog>
 
@@ -24,11 +25,11 @@ ListWindowSpec accountWindow()
                         QStringLiteral("注意：一定要选择账户分类")),
         FieldSpec::lookup(Field::Member, QStringLiteral("家庭成员："), QStringLiteral("家庭成员"), PickKind::Family,
                         QStringLiteral("该账户的所属人")),
-        FieldSpec::text(Field::Name, QStringLiteral("账户名称："), QStringLiteral("账户名称"), 20,
+        FieldSpec::text(Field::Name, QStringLiteral("账户名称："), QStringLiteral("账户名称"), kMaxNameLength,
                         QStringLiteral("例如 现金：我的现金 老公的现金；银行卡：我的农行卡")),
         FieldSpec::amount(Field::Amount, QStringLiteral("账户余额："), QStringLiteral("账户余额"), 15,
                           QStringLiteral("该账户的实际金额，可以录入负数")),
-        FieldSpec::text(Field::Remark, QStringLiteral("备        注："), QStringLiteral("备注"), 50),
+        FieldSpec::text(Field::Remark, QStringLiteral("备        注："), QStringLiteral("备注"), kMaxRemarkLength),
     };
     w.lookup = PickKind::Account;
     w.titleSort = true;

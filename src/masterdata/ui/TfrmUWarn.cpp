@@ -3,6 +3,7 @@
 #include "masterdata/Reminders.h"
 #include "masterdata/ui/EntryMenus.h"
 #include "masterdata/ui/TfrmUWarn_M.h"
+#include "store/TextLimits.h"
 
 #include <QDialog>
 
@@ -21,7 +22,7 @@ ListWindowSpec reminderWindow()
         FieldSpec::choice(Field::Type, QStringLiteral("提醒类别："), reminderKinds(), 1), // 支出 picked
         FieldSpec::lookup(Field::Member, QStringLiteral("家庭成员："), QStringLiteral("家庭成员"), PickKind::Family),
         FieldSpec::amount(Field::Amount, QStringLiteral("提醒金额："), QStringLiteral("提醒金额"), 10),
-        FieldSpec::text(Field::Hint, QStringLiteral("提醒提示："), QStringLiteral("提醒提示"), 50,
+        FieldSpec::text(Field::Hint, QStringLiteral("提醒提示："), QStringLiteral("提醒提示"), kMaxRemarkLength,
                         QStringLiteral("说明：每月 记账金额 达到 提醒金额 就有提示。")),
     };
     return w;

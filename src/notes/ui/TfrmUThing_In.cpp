@@ -1,6 +1,7 @@
 #include "notes/ui/TfrmUThing_In.h"
 
 #include "store/Formats.h"
+#include "store/TextLimits.h"
 #include "store/ui/BuddyLabel.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/LookupCombo.h"
@@ -19,7 +20,7 @@
 namespace zqb {
 
 namespace {
-constexpr int kTitleLength = 50;
+constexpr int kTitleLength = kMaxNoteTitleLength;
 }
 
 TfrmUThing_In::TfrmUThing_In(const WindowContext& context, QWidget* parent, qint64 noteId)

@@ -160,6 +160,8 @@ struct SchemaTable {
     QString name;
     std::vector<SchemaColumn> columns;
     bool autoincrement = false;
+    // Added after the first release: a backup made before it has none.
+    bool later = false;
 };
 
 // The longest text the program writes into a column (what its entry field
@@ -190,7 +192,10 @@ int textLimit(const QString& table, const QString& column)
         return table == QLatin1String("UList") ? kMaxNameLength : kMaxTypeLength;
     static const QHash<QString, int> words{{"theName", kMaxTypeLength}, {"theState", 2}, {"theBT", 4}, {"theB", 2},
                                            {"theT", kMaxTypeLength},    {"theE", 4},     {"PType", 2}, {"PState", 1},
-                                           {"Title", kMaxNoteTitleLength},   {"Summary", kMaxNoteSummaryLength}};
+                                           {"Title", kMaxNoteTitleLength},   {"Summary", kMaxNoteSummaryLength},
+                                           {"theSource", kMaxBillSourceLength}, {"theKey", kMaxBillKeyLength},
+                                           {"theTable", kMaxTypeLength}, {"theKind", 2},
+                                           {"theText", kMaxBillRuleLength}, {"theValue", kMaxBillRuleLength}};
     return words.value(column, 0);
 }
 
@@ -206,10 +211,13 @@ std::vector<SchemaTable> readInstallationTables()
         !memory.exec(kSchemaText))
         return {};
     std::vector<SchemaTable> tables;
+    const QString schema = QString::fromUtf8(kSchemaText);
+    const qsizetype laterFrom = schema.indexOf(QStringLiteral("-- Tables added after the first release"));
     const Statement list(memory.get(), "SELECT name, sql FROM sqlite_master WHERE type = 'table' "
                                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
     while (list && list.step() == SQLITE_ROW) {
         SchemaTable table{list.text(0), {}, list.text(1).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)};
+        table.later = laterFrom >= 0 && schema.indexOf(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table.name) > laterFrom;
         const Statement columns(memory.get(), "SELECT name, upper(type), pk FROM pragma_table_info(?)");
         columns.bind(1, table.name);
         while (columns && columns.step() == SQLITE_ROW) {
@@ -420,6 +428,8 @@ bool holdsSystemTables(const Handle& candidate)
         const std::optional<QStringList> kind = candidate.column(
             "SELECT type || '/' || wr FROM pragma_table_list WHERE schema = 'main' AND name = ? COLLATE NOCASE",
             table.name);
+        if (kind && kind->isEmpty() && table.later)
+            continue;
         if (!kind || *kind != QStringList{QStringLiteral("table/0")})
             return false;
         const std::optional<QStringList> columns =
@@ -643,11 +653,26 @@ bool setSequences(sqlite3* into)
     return true;
 }
 
+// Whether the candidate brings the table: a backup made before a later table
+// was added has none, and gets it empty.
+bool brings(sqlite3* candidate, const SchemaTable& table)
+{
+    if (!table.later)
+        return true;
+    const Statement find(candidate, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    if (!find)
+        return false;
+    find.bind(1, table.name);
+    return find.step() == SQLITE_ROW;
+}
+
 // How many rows the candidate's tables hold; nullopt when one cannot be read.
 std::optional<qint64> rowsToCopy(const Handle& candidate)
 {
     qint64 rows = 0;
     for (const SchemaTable& table : installationTables()) {
+        if (!brings(candidate.get(), table))
+            continue;
         const Statement count(candidate.get(), "SELECT count(*) FROM main." + quoted(table.name));
         if (!count || count.step() != SQLITE_ROW)
             return std::nullopt;
@@ -679,6 +704,8 @@ Copy buildReplacement(const Handle& candidate, const QString& target, Ticker& ti
         if (!out.exec(("DELETE FROM main." + quoted(table.name)).constData()))
             return Copy::Failed;
     for (const SchemaTable& table : installationTables()) {
+        if (!brings(candidate.get(), table))
+            continue;
         const Copy copied = copyTable(candidate.get(), out.get(), table, ticker, reason);
         if (copied != Copy::Done)
             return copied;

@@ -4,6 +4,7 @@
 #include "ledger/RecordKind.h"
 #include "store/Amount.h"
 #include "store/Database.h"
+#include "store/TextLimits.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -176,7 +177,7 @@ QString layoutKey(const QStringList& headings)
     QStringList names;
     for (const QString& h : headings)
         names << bare(h);
-    return names.join(QLatin1Char('|'));
+    return names.join(QLatin1Char('|')).left(kMaxBillRuleLength);
 }
 
 QString BillLayout::sourceKey() const
@@ -602,8 +603,8 @@ QString entryKey(const BillEntry& e)
     QString number = e.number;
     number.remove(QLatin1Char('\t')).remove(QLatin1Char(' '));
     if (!number.isEmpty() && number != QStringLiteral("/"))
-        return number;
-    return QStringList { e.date, e.time, QString::number(e.cents), e.counterparty }.join(QLatin1Char('|'));
+        return number.left(kMaxBillKeyLength);
+    return QStringList { e.date, e.time, QString::number(e.cents), e.counterparty }.join(QLatin1Char('|')).left(kMaxBillKeyLength);
 }
 
 QString remarkOf(const BillEntry& e)

@@ -19,5 +19,11 @@ inline constexpr int kMaxNoteTitleLength = 50;
 inline constexpr int kMaxNoteSummaryLength = 240;
 // Pinyin initials as generated from a name (symbols may spell out words).
 inline constexpr int kMaxPinyinLength = 255;
+// A bill row's transaction number (or date, time, amount and counterparty)
+// and its source; a bill rule's text and value (a bank layout's headings and
+// its column map are the longest).
+inline constexpr int kMaxBillKeyLength = 200;
+inline constexpr int kMaxBillSourceLength = 20;
+inline constexpr int kMaxBillRuleLength = 2000;
 
 } // namespace zqb

@@ -732,6 +732,12 @@ std::vector<Broken> brokenFiles()
               .arg(chars(50), chars(100000))},
          {}},
 
+        // A backup made before the bill import's tables existed gets them empty.
+        {"MadeBeforeTheBillTables", {QStringLiteral("DROP TABLE UBillSeen"), QStringLiteral("DROP TABLE UBillRule")}, {}},
+        {"BillKeyTooLong",
+         {QStringLiteral("INSERT INTO UBillSeen (BName, theSource, theKey) VALUES ('现有', '微信', '%1')").arg(chars(201))},
+         kTextRefused},
+
         {"BookNameTwice",
          {QStringLiteral("DROP INDEX ixSBookName"), QStringLiteral("INSERT INTO SBook (BName) VALUES ('现有')")},
          QStringLiteral("备份文件中有重复的账簿名称 现有，不能恢复。")},

@@ -47,7 +47,7 @@ struct Steps {
 };
 
 struct Sequence {
-    const char* name;
+    std::string name;
     const RecordKind& (*kind)();
     std::function<void(Steps&)> run;
     QStringList midway = {}; // 现金, 工资卡, 支付宝 before the delete, when given
@@ -61,9 +61,32 @@ QStringList three(const char* cash, const char* card, const char* alipay)
     return { u("现金|") + u(cash), u("工资卡|") + u(card), u("支付宝|") + u(alipay) };
 }
 
+// Sequences every kind goes through, one case per kind.
+const struct {
+    const char* name;
+    void (*run)(Steps&);
+} kEveryKind[] = {
+    // Changes on several accounts, then the record moved onto one of them.
+    { "changed on two accounts, moved onto one",
+        [](Steps& s) {
+            s.record("1000", "现金");
+            s.change(true, "300", "工资卡");
+            s.change(false, "50", "支付宝");
+            s.moveTo("工资卡", "900");
+        } },
+    // Moved, changed where it first stood, moved again.
+    { "moved twice",
+        [](Steps& s) {
+            s.record("1000", "现金");
+            s.moveTo("支付宝", "800");
+            s.change(false, "100", "现金");
+            s.moveTo("工资卡");
+        } },
+};
+
 std::vector<Sequence> sequences()
 {
-    return {
+    std::vector<Sequence> all = {
         // The three the household met.
         { "debt increased, then moved", debtKind,
             [](Steps& s) {
@@ -89,43 +112,6 @@ std::vector<Sequence> sequences()
             { u("2026-12-01|债权||500|0|工资卡|张伟|Debt|1|删除|1000"),
                 u("2026-12-02|增加债权||100|0|现金|张伟|DList|1|删除|100") } },
 
-        // Changes on several accounts, then the record moved onto one of them.
-        { "debt changed on two accounts, moved onto one", debtKind,
-            [](Steps& s) {
-                s.record("1000", "现金");
-                s.change(true, "300", "工资卡");
-                s.change(false, "50", "支付宝");
-                s.moveTo("工资卡", "900");
-            } },
-        { "credit changed on two accounts, moved onto one", creditKind,
-            [](Steps& s) {
-                s.record("1000", "现金");
-                s.change(true, "300", "工资卡");
-                s.change(false, "50", "支付宝");
-                s.moveTo("工资卡", "900");
-            } },
-        { "investment changed on two accounts, moved onto one", investmentKind,
-            [](Steps& s) {
-                s.record("1000", "现金");
-                s.change(true, "300", "工资卡");
-                s.change(false, "50", "支付宝");
-                s.moveTo("工资卡", "900");
-            } },
-        // Moved, changed where it first stood, moved again.
-        { "debt moved twice", debtKind,
-            [](Steps& s) {
-                s.record("1000", "现金");
-                s.moveTo("支付宝", "800");
-                s.change(true, "100", "现金");
-                s.moveTo("工资卡");
-            } },
-        { "investment moved twice", investmentKind,
-            [](Steps& s) {
-                s.record("1000", "现金");
-                s.moveTo("支付宝", "800");
-                s.change(false, "100", "现金");
-                s.moveTo("工资卡");
-            } },
         // A write-off, then the written-off credit edited onto another account.
         { "credit written off, then moved", creditKind,
             [](Steps& s) {
@@ -142,6 +128,14 @@ std::vector<Sequence> sequences()
                 writeOff(1);
             } },
     };
+    const struct {
+        const char* word;
+        const RecordKind& (*kind)();
+    } kinds[] = { { "debt ", debtKind }, { "credit ", creditKind }, { "investment ", investmentKind } };
+    for (const auto& sequence : kEveryKind)
+        for (const auto& k : kinds)
+            all.push_back({ std::string(k.word) + sequence.name, k.kind, sequence.run });
+    return all;
 }
 
 class Deletes : public ::testing::TestWithParam<Sequence> {

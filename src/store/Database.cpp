@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include <QCollator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSqlDriver>
@@ -9,6 +10,11 @@
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/statvfs.h>
+#endif
+
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -116,9 +122,32 @@ sqlite3* handleOf(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(handle.data());
 }
 
+// The errno behind an open or I/O failure. A journal that cannot be made is
+// reported as "cannot open" with the errno of the engine's last retry, not
+// of the failed create; whether the folder has run out of room or of file
+// entries is then asked of the file system itself.
+int systemErrno(sqlite3* db, int code)
+{
+    int error = sqlite3_system_errno(db);
+#ifdef Q_OS_UNIX
+    if ((code == SQLITE_CANTOPEN || code == SQLITE_IOERR) && error != ENOSPC) {
+        const char* file = sqlite3_db_filename(db, "main");
+        struct statvfs room {};
+        const QByteArray folder = file && *file
+            ? QFile::encodeName(QFileInfo(QString::fromUtf8(file)).absolutePath())
+            : QByteArray();
+        // A read-only file system shows no room either; that one is not full.
+        if (!folder.isEmpty() && statvfs(folder.constData(), &room) == 0 && !(room.f_flag & ST_RDONLY)
+            && (room.f_bavail == 0 || (room.f_files > 0 && room.f_favail == 0)))
+            error = ENOSPC;
+    }
+#endif
+    return error;
+}
+
 DbError engineError(sqlite3* db, int rc)
 {
-    return DbError(QString::fromUtf8(sqlite3_errmsg(db)), rc & 0xff, sqlite3_system_errno(db));
+    return DbError(QString::fromUtf8(sqlite3_errmsg(db)), rc & 0xff, systemErrno(db, rc & 0xff));
 }
 
 // The prepared statement of that text with the values bound, ready to step.
@@ -230,14 +259,15 @@ DbError engineError(const QSqlError& error)
     // The driver reports the extended code; its low byte is the primary one.
     bool number = false;
     const int code = error.nativeErrorCode().toInt(&number);
-    int systemErrno = 0;
+    const int primary = number ? (code & 0xff) : SQLITE_ERROR;
+    int errnoValue = 0;
     if (QSqlDatabase::contains(kConnection)) {
         const QSqlDatabase db = QSqlDatabase::database(kConnection, false);
         const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            systemErrno = sqlite3_system_errno(*static_cast<sqlite3* const*>(handle.data()));
+            errnoValue = systemErrno(*static_cast<sqlite3* const*>(handle.data()), primary);
     }
-    return DbError(text, number ? (code & 0xff) : SQLITE_ERROR, systemErrno);
+    return DbError(text, primary, errnoValue);
 }
 
 // Ends the open transaction, if the engine has not ended it already (a

@@ -23,11 +23,11 @@ struct Steps {
     LedgerBook& b;
     const RecordKind& kind;
 
-    const char* category() const
+    const char* category() const { return &kind == &investmentKind() ? "股票" : "老王"; }
+    void record(const char* amount, const char* account)
     {
-        return &kind == &investmentKind() ? "股票" : "老王";
+        b.save(kind, rec("2026-12-01", category(), amount, account));
     }
-    void record(const char* amount, const char* account) { b.save(kind, rec("2026-12-01", category(), amount, account)); }
     void change(bool increase, const char* amount, const char* account)
     {
         b.must(changeAmount(kind, 1, increase, step("2026-12-02", amount, account), b.dm()));
@@ -54,7 +54,10 @@ struct Sequence {
     QStringList deleteLines = {}; // date, kind, remark, in, out, account, member, table, id, event, balance
 };
 
-void PrintTo(const Sequence& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Sequence& s, std::ostream* os)
+{
+    *os << s.name;
+}
 
 QStringList three(const char* cash, const char* card, const char* alipay)
 {

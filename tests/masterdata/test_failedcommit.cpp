@@ -21,12 +21,15 @@ using zqb::test::TestDb;
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 qint64 idOf(const char* table, const char* column, const char* name)
 {
-    return Database::scalar(QStringLiteral("SELECT ID FROM %1 WHERE BName = '甲' AND %2 = ?").arg(s(table), s(column)),
-        {s(name)})
+    return Database::scalar(
+        QStringLiteral("SELECT ID FROM %1 WHERE BName = '甲' AND %2 = ?").arg(s(table), s(column)), { s(name) })
         .toLongLong();
 }
 
@@ -39,32 +42,53 @@ struct Action {
 std::vector<Action> actions()
 {
     return {
-        {"rename an income category", [](TfrmDM& dm) {
-             return saveEntry(inList(), idOf("InD", "IName", "工资"), {s("薪水"), {}, {}}, s("工资"), dm);
-         }, "薪水"},
-        {"rename an account", [](TfrmDM& dm) {
-             return saveAccountEdit(idOf("SAccount", "AName", "现金"), {s("现金"), s("爸爸"), s("钱包"), {}, {}},
-                 s("现金"), dm);
-         }, "钱包"},
-        {"rename a member", [](TfrmDM& dm) {
-             return saveMember(idOf("SFamily", "FName", "爸爸"), {s("老爸"), {}, {}, {}}, s("爸爸"), dm);
-         }, "老爸"},
-        {"add an expense category", [](TfrmDM& dm) { return addEntry(outList(), {s("交通"), {}, {}}, dm); }, nullptr},
-        {"add an account", [](TfrmDM& dm) {
-             return addAccount({s("现金"), s("爸爸"), s("工资卡"), s("10"), {}}, dm);
-         }, nullptr},
-        {"add a member", [](TfrmDM& dm) { return addMember({s("妈妈"), {}, {}, {}}, dm); }, nullptr},
-        {"save the default items", [](TfrmDM& dm) {
-             DefaultItems items = *readDefaultItems(dm.book());
-             items.OName = s("房租");
-             items.TX_T = true;
-             saveDefaultItems(items, dm.state());
-             return Checked {};
-         }, "房租"},
+        { "rename an income category",
+            [](TfrmDM& dm) {
+                return saveEntry(inList(), idOf("InD", "IName", "工资"), { s("薪水"), {}, {} }, s("工资"), dm);
+            },
+            "薪水" },
+        { "rename an account",
+            [](TfrmDM& dm) {
+                return saveAccountEdit(
+                    idOf("SAccount", "AName", "现金"), { s("现金"), s("爸爸"), s("钱包"), {}, {} }, s("现金"), dm);
+            },
+            "钱包" },
+        { "rename a member",
+            [](TfrmDM& dm) {
+                return saveMember(idOf("SFamily", "FName", "爸爸"), { s("老爸"), {}, {}, {} }, s("爸爸"), dm);
+            },
+            "老爸" },
+        { "add an expense category",
+            [](TfrmDM& dm) {
+                return addEntry(outList(), { s("交通"), {}, {} }, dm);
+            },
+            nullptr },
+        { "add an account",
+            [](TfrmDM& dm) {
+                return addAccount({ s("现金"), s("爸爸"), s("工资卡"), s("10"), {} }, dm);
+            },
+            nullptr },
+        { "add a member",
+            [](TfrmDM& dm) {
+                return addMember({ s("妈妈"), {}, {}, {} }, dm);
+            },
+            nullptr },
+        { "save the default items",
+            [](TfrmDM& dm) {
+                DefaultItems items = *readDefaultItems(dm.book());
+                items.OName = s("房租");
+                items.TX_T = true;
+                saveDefaultItems(items, dm.state());
+                return Checked {};
+            },
+            "房租" },
     };
 }
 
-void PrintTo(const Action& action, std::ostream* os) { *os << action.name; }
+void PrintTo(const Action& action, std::ostream* os)
+{
+    *os << action.name;
+}
 
 class FailedCommit : public ::testing::TestWithParam<Action> {
 protected:
@@ -98,8 +122,8 @@ protected:
     {
         const DefaultItems stored = *readDefaultItems(s("甲"));
         const BookState& state = db.state;
-        EXPECT_EQ(QStringList({state.FName, state.AName, state.IName, state.OName, state.TName, state.PName}),
-            QStringList({stored.FName, stored.AName, stored.IName, stored.OName, stored.TName, stored.PName}));
+        EXPECT_EQ(QStringList({ state.FName, state.AName, state.IName, state.OName, state.TName, state.PName }),
+            QStringList({ stored.FName, stored.AName, stored.IName, stored.OName, stored.TName, stored.PName }));
         EXPECT_EQ(state.TX_T, stored.TX_T);
         for (int i = 0; i < kPickKindCount; ++i) {
             const PickKind kind = static_cast<PickKind>(i);
@@ -112,7 +136,7 @@ protected:
 
     QStringList memory() const
     {
-        QStringList all {db.state.FName, db.state.AName, db.state.IName, db.state.OName, db.state.PName};
+        QStringList all { db.state.FName, db.state.AName, db.state.IName, db.state.OName, db.state.PName };
         for (int i = 0; i < kPickKindCount; ++i)
             all += db.dm->lookup(static_cast<PickKind>(i))->stringList();
         return all;

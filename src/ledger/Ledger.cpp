@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zqb {
@@ -198,9 +199,58 @@ Checked checkRecord(const RecordKind& kind, const RecordValues& row, bool edit, 
 }
 
 
-// Every leg of the stored record reversed with its line of the event;
-// for a debt, credit or investment the changes booked to another account
-// are reversed there, so each account gets back exactly what it took.
+// A change of a debt, credit or investment as its row holds it.
+struct Change {
+    Line line;
+    double money; // the increase, negative for a decrease
+    qint64 cents; // how it moved its account's balance
+};
+
+QList<Change> changesOf(const RecordKind& kind, qint64 recordId)
+{
+    QSqlQuery query = Database::exec(
+        QStringLiteral("SELECT ID, theDate, theMoney, AName, FName, Remark FROM %1 WHERE %2 = ? ORDER BY ID")
+            .arg(name(kind.steps.changes), name(kind.steps.key)),
+        { recordId });
+    QList<Change> changes;
+    while (query.next()) {
+        const double money = query.value(2).toDouble();
+        changes << Change { { query.value(1).toString(), money < 0 ? kind.steps.decreaseKind : kind.steps.increaseKind,
+                                query.value(5).toString(), query.value(3).toString(), query.value(4).toString(),
+                                kind.steps.changes, query.value(0).toLongLong() },
+            money, toCents(money) * kind.legs.front().direction };
+    }
+    return changes;
+}
+
+// How the record's own journal lines (new, edits, import) moved each
+// account, in cents, the accounts in the order the lines met them. An edit
+// that moved the record to another account shows as the reversal on the old
+// one and the new amount on the new one.
+QList<std::pair<QString, qint64>> recordHoldings(const RecordKind& kind, qint64 id, TfrmDM& dm)
+{
+    QList<std::pair<QString, qint64>> held;
+    QSqlQuery lines = Database::exec(QStringLiteral("SELECT AName, theIn, theOut FROM UList WHERE theT = ? AND "
+                                                    "theID = ? AND BName = ? ORDER BY ID"),
+        { QString::fromLatin1(kind.table), id, dm.book() });
+    while (lines.next()) {
+        const QString account = lines.value(0).toString();
+        const qint64 cents = toCents(lines.value(1).toDouble()) - toCents(lines.value(2).toDouble());
+        auto at = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.first == account; });
+        if (at == held.end())
+            held.append({ account, cents });
+        else
+            at->second += cents;
+    }
+    return held;
+}
+
+// Every leg of the stored record reversed with its line of the event. A
+// debt, credit or investment gives back on each account exactly what it and
+// its changes still hold there: what the record's own lines moved (after any
+// edit, and a write-off moves nothing), and each change where it was booked.
+// A record without lines of its own (the journal cleared by hand) is taken
+// to hold on its account what its amount and changes say.
 void reverseRecord(const RecordKind& kind, const Stored& stored, TfrmDM& dm, const QString& event)
 {
     const RecordValues& row = stored.row;
@@ -212,31 +262,56 @@ void reverseRecord(const RecordKind& kind, const Stored& stored, TfrmDM& dm, con
         return;
     }
     const Leg& leg = kind.legs.front();
-    QSqlQuery changes = Database::exec(
-        QStringLiteral(
-            "SELECT ID, theDate, theMoney, AName, FName, Remark FROM %1 WHERE %2 = ? AND AName <> ? ORDER BY ID")
-            .arg(name(kind.steps.changes), name(kind.steps.key)),
-        { row.id, row.account });
-    struct Change {
-        Line line;
-        double money;
-    };
-    QList<Change> elsewhere;
-    double own = stored.amount;
-    while (changes.next()) {
-        const double money = changes.value(2).toDouble();
-        own = static_cast<double>(toCents(own) - toCents(money)) / 100.0;
-        elsewhere << Change { { changes.value(1).toString(),
-                                  money < 0 ? kind.steps.decreaseKind : kind.steps.increaseKind,
-                                  changes.value(5).toString(), changes.value(3).toString(), changes.value(4).toString(),
-                                  kind.steps.changes, changes.value(0).toLongLong() },
-            money };
+    const QList<Change> changes = changesOf(kind, row.id);
+    QList<std::pair<QString, qint64>> held = recordHoldings(kind, row.id, dm);
+    if (held.isEmpty()) {
+        qint64 own = toCents(stored.amount) * leg.direction;
+        for (const Change& change : changes)
+            own -= change.cents;
+        held.append({ row.account, own });
     }
-    moveAndWrite(dm, recordLine(kind, row, leg), own, -leg.direction, event);
-    for (const Change& change : elsewhere) {
-        // An increase moved the account the record's way, a decrease the other.
-        const int direction = change.money < 0 ? -leg.direction : leg.direction;
-        moveAndWrite(dm, change.line, std::abs(change.money), -direction, event);
+    const auto heldOn = [&](const QString& account) {
+        for (const auto& [holder, cents] : held)
+            if (holder == account)
+                return cents;
+        return qint64(0);
+    };
+    const auto netOn = [&](const QString& account) {
+        qint64 cents = heldOn(account);
+        for (const Change& change : changes)
+            if (change.line.account == account)
+                cents += change.cents;
+        return cents;
+    };
+    // Lines carry the record's amount sign, as the journal tables give them.
+    const auto takeBack = [&](const QString& account, qint64 cents) {
+        Line line = recordLine(kind, row, leg);
+        line.account = account;
+        moveAndWrite(dm, line, static_cast<double>(cents * leg.direction) / 100.0, -leg.direction, event);
+    };
+
+    takeBack(row.account, netOn(row.account));
+    QStringList others;
+    for (const auto& h : held)
+        if (h.first != row.account && !others.contains(h.first))
+            others << h.first;
+    for (const Change& change : changes)
+        if (change.line.account != row.account && !others.contains(change.line.account))
+            others << change.line.account;
+    for (const QString& account : others) {
+        if (heldOn(account) != 0) {
+            // The record once stood here: one line for all it left behind.
+            if (const qint64 cents = netOn(account))
+                takeBack(account, cents);
+            continue;
+        }
+        for (const Change& change : changes) {
+            if (change.line.account != account)
+                continue;
+            // An increase moved the account the record's way, a decrease the other.
+            const int direction = change.money < 0 ? -leg.direction : leg.direction;
+            moveAndWrite(dm, change.line, std::abs(change.money), -direction, event);
+        }
     }
 }
 

@@ -33,9 +33,11 @@ void createNames(const RecordKind& kind, const RecordValues& row, TfrmDM& dm);
 Checked saveEdit(const RecordKind& kind, RecordValues& row, const RecordValues& snapshot, TfrmDM& dm);
 
 // "删除": refused for a debt or credit with a repaid amount and for an
-// investment with returns. Reverses every leg with its "删除" line; for a
-// debt, credit or investment each increase or decrease booked to another
-// account is reversed there with its own line. Nothing for an unknown ID.
+// investment with returns. Reverses every leg with its "删除" line; a debt,
+// credit or investment gives back on each account what it and its changes
+// still hold there, as the journal shows it (edits that moved the record,
+// write-offs), each change booked to another account with its own line.
+// Nothing for an unknown ID.
 Checked removeRecord(const RecordKind& kind, qint64 id, TfrmDM& dm);
 // The refusal removeRecord() would give, asked before the delete question.
 Checked recordDeletable(const RecordKind& kind, qint64 id);

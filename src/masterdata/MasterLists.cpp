@@ -156,38 +156,26 @@ Checked renameEntry(const NamedList& list, const QString& oldName, const QString
         Database::exec(
             QStringLiteral("UPDATE SMRX SET %1 = ? WHERE BName = ? AND %1 = ?").arg(name(list.defaultColumn)),
             {newName, dm.book(), oldName});
+    BookState& state = dm.state();
+    const char* presetColumn = list.defaultColumn;
+    Transaction::afterCommit([&state, presetColumn, oldName, newName] {
+        if (QString* preset = stateDefault(state, presetColumn); preset && *preset == oldName)
+            *preset = newName;
+    });
     transaction.commit();
-    if (QString* preset = stateDefault(dm.state(), list.defaultColumn); preset && *preset == oldName)
-        *preset = newName;
     return std::nullopt;
 }
 
 Checked saveRenamedEntry(const NamedList& list, const QString& oldName, const QString& newName, TfrmDM& dm,
                          const std::function<void()>& storeRow)
 {
-    DefaultsGuard defaults(dm.state());
     Transaction transaction;
     if (Checked refused = renameEntry(list, oldName, newName, dm))
         return refused;
     storeRow();
-    transaction.commit();
-    defaults.keep();
     dm.refill(list.pick);
+    transaction.commit();
     return std::nullopt;
-}
-
-DefaultsGuard::DefaultsGuard(BookState& state) : m_state(state), m_before(state) {}
-
-DefaultsGuard::~DefaultsGuard()
-{
-    if (m_kept)
-        return;
-    m_state.FName = m_before.FName;
-    m_state.AName = m_before.AName;
-    m_state.IName = m_before.IName;
-    m_state.OName = m_before.OName;
-    m_state.TName = m_before.TName;
-    m_state.PName = m_before.PName;
 }
 
 } // namespace zqb

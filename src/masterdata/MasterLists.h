@@ -39,31 +39,16 @@ const NamedList& tzList();
 const NamedList& peopleList();
 
 // Rewrites oldName to newName in every target of the list for the current
-// book, in the book's default items (SMRX) and in the open-book state.
+// book, in the book's default items (SMRX) and, once committed, in the
+// open-book state.
 // Refused with the list's duplicate message when another entry of the book
 // already has newName. Joins the caller's transaction.
 Checked renameEntry(const NamedList& list, const QString& oldName, const QString& newName, TfrmDM& dm);
 
 // The save of an edited entry: the rename across the list's targets, then
-// storeRow() for the entry's own row, in one transaction, and the list's
-// lookup refilled; the open-book defaults follow the rename only if all went.
+// storeRow() for the entry's own row, in one transaction; the list's lookup
+// and the open-book defaults follow once the commit has succeeded.
 Checked saveRenamedEntry(const NamedList& list, const QString& oldName, const QString& newName, TfrmDM& dm,
                          const std::function<void()>& storeRow);
-
-// The open-book default items as they were; put back unless kept, so a
-// failed action does not leave the state ahead of the rolled-back tables.
-class DefaultsGuard {
-public:
-    explicit DefaultsGuard(BookState& state);
-    ~DefaultsGuard();
-    DefaultsGuard(const DefaultsGuard&) = delete;
-    DefaultsGuard& operator=(const DefaultsGuard&) = delete;
-    void keep() { m_kept = true; }
-
-private:
-    BookState& m_state;
-    BookState m_before;
-    bool m_kept = false;
-};
 
 } // namespace zqb

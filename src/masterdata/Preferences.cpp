@@ -64,7 +64,7 @@ void saveDefaultItems(const DefaultItems& items, BookState& state)
         { items.FName, items.AName, items.IName, items.OName, items.TName, items.PName, flag(items.D_I),
             flag(items.D_O), flag(items.D_C), flag(items.D_B), flag(items.D_D), flag(items.D_T), flag(items.TX_M),
             flag(items.TX_T), state.bookName });
-    state.setDefaults(items);
+    Transaction::afterCommit([&state, items] { state.setDefaults(items); });
 }
 
 QString reminderSoundPath(const QString& programFolder)

@@ -35,9 +35,9 @@ void saveSortCodes(const QString& book, std::optional<int> pickOrder, std::optio
 
 // The fourteen SMRX columns this dialog owns; the remembered password beside
 // them is not touched.
-// Writes the values into the open book's SMRX row and then into the state,
-// so windows opened from now on preset them. Throws DbError (state then
-// unchanged).
+// Writes the values into the open book's SMRX row and, once that is
+// committed, into the state, so windows opened from now on preset them.
+// Throws DbError (state then unchanged).
 void saveDefaultItems(const DefaultItems& items, BookState& state);
 
 // The reminder sound of the program folder.

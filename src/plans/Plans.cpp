@@ -275,9 +275,20 @@ ExcelReport planReport(const QString& book, const QString& nameCaption, const QL
 
 QString PlanRun::message() const
 {
-    if (!stopped())
+    if (notRun.isEmpty())
         return s("计划执行成功！");
-    return s("已执行 %1 个计划，计划 %2 未执行：%3").arg(executed).arg(failedPlan, reason);
+    const auto told = [](const PlanNotRun& plan) { return s("计划 %1 未执行：%2").arg(plan.plan, plan.reason); };
+    if (notRun.size() == 1)
+        return s("已执行 %1 个计划，").arg(executed) + told(notRun.first());
+    // A box of a few lines: a monthly series on a deleted account can leave
+    // hundreds behind.
+    constexpr qsizetype kListed = 10;
+    QStringList lines { s("已执行 %1 个计划，%2 个计划未执行：").arg(executed).arg(notRun.size()) };
+    for (qsizetype i = 0; i < notRun.size() && i < kListed; ++i)
+        lines << told(notRun.at(i));
+    if (notRun.size() > kListed)
+        lines << s("另有 %1 个计划未执行。").arg(notRun.size() - kListed);
+    return lines.join(QLatin1Char('\n'));
 }
 
 PlanRun executePlans(const ListQuery& listed, const QString& startDate, TfrmDM& dm,
@@ -321,8 +332,10 @@ PlanRun executePlans(const ListQuery& listed, const QString& startDate, TfrmDM& 
     // and runs the plans before the failing one again. One savepoint per run
     // rather than per plan, and one commit: the engine copies every page a
     // savepoint touches, and a commit per plan costs its own disk flushes.
+    // A plan that cannot run is passed over: it stays due, the rest go on.
     Transaction transaction;
-    PlanRun failure;
+    std::optional<PlanNotRun> failed;
+    std::optional<DbError> error;
     qsizetype limit = plans.size();
     for (;;) {
         PlanRun run;
@@ -357,35 +370,27 @@ PlanRun executePlans(const ListQuery& listed, const QString& startDate, TfrmDM& 
                     }
                 } catch (const DbError& e) {
                     failedAt = i;
-                    failure = PlanRun {};
-                    failure.failedPlan = plan.describe();
-                    failure.reason = userMessage(e);
-                    failure.error = e;
+                    failed = PlanNotRun { plan.describe(), userMessage(e) };
+                    error = e;
                     break;
                 }
-                if (refused) {
+                if (refused)
                     // Refused before anything of the plan was written.
-                    run.failedPlan = plan.describe();
-                    run.reason = *refused;
-                    Database::run(QStringLiteral("RELEASE planrun"));
-                    transaction.commit();
-                    return run;
-                }
-                ++run.executed;
+                    run.notRun << PlanNotRun { plan.describe(), *refused };
+                else
+                    ++run.executed;
             }
             if (progress)
                 progress(int(i + 1), total);
         }
         if (failedAt < 0) {
             Database::run(QStringLiteral("RELEASE planrun"));
-            if (!failure.stopped()) {
-                transaction.commit();
-                return run;
+            if (failed) {
+                run.notRun << *failed;
+                run.error = error;
             }
-            failure.executed = run.executed;
-            failure.skipped = run.skipped;
             transaction.commit();
-            return failure;
+            return run;
         }
         Database::run(QStringLiteral("ROLLBACK TO planrun"));
         Database::run(QStringLiteral("RELEASE planrun"));

@@ -101,21 +101,30 @@ ExcelReport planReport(const QString& book, const QString& nameCaption, const QL
 
 // --- Execution. ---
 
+// A plan the run left unexecuted, and why.
+struct PlanNotRun {
+    QString plan;   // "2026-12-01 收入 工资 500.00"
+    QString reason; // "账户 钱包 已不存在，计划未执行。"
+};
+
 struct PlanRun {
     int executed = 0;
     int skipped = 0;         // dated after the start-up date
-    QString failedPlan;      // "2026-12-01 收入 工资 500.00"; empty: the run went through
-    QString reason;          // why that plan was not executed
-    std::optional<DbError> error; // when the engine refused it
-    bool stopped() const { return !failedPlan.isEmpty(); }
-    // "计划执行成功！", or how many went and which plan stopped the run.
+    // Due plans left unexecuted, in list order: those that cannot run (an
+    // account gone, a kind unknown), and last the one an engine error
+    // stopped the run at.
+    QList<PlanNotRun> notRun;
+    std::optional<DbError> error; // when the engine refused a plan; the run stopped there
+    bool stopped() const { return !notRun.isEmpty(); }
+    // "计划执行成功！", or how many went and which plans did not, with why.
     QString message() const;
 };
 
 // Executes the listed plans in list order. Plans dated after startDate are
 // skipped. Each plan is all or nothing (marked executed, its record, the
-// balance, the journal line); the run stops at the first plan that fails,
-// the ones before it staying executed. progress(done, total) after each plan.
+// balance, the journal line); a plan that cannot run is passed over and the
+// others go on; an engine failure stops the run at that plan, the ones
+// before it staying executed. progress(done, total) after each plan.
 PlanRun executePlans(const ListQuery& listed, const QString& startDate, TfrmDM& dm,
                      const std::function<void(int, int)>& progress = {});
 

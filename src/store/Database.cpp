@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include <QCollator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSqlDriver>
@@ -9,6 +10,11 @@
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/statvfs.h>
+#endif
+
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,7 +23,10 @@ namespace zqb {
 namespace {
 
 const QString kConnection = QStringLiteral("zqb");
-int g_depth = 0;
+// Whether an action's transaction is open (begun, not yet ended).
+bool g_open = false;
+// Effects of the open transaction, run after its commit.
+std::vector<std::function<void()>> g_afterCommit;
 
 // Prepared statements by their text. Each is reset after its one use, so a
 // cached statement never holds a read open; all are finalized before the
@@ -113,9 +122,32 @@ sqlite3* handleOf(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(handle.data());
 }
 
+// The errno behind an open or I/O failure. A journal that cannot be made is
+// reported as "cannot open" with the errno of the engine's last retry, not
+// of the failed create; whether the folder has run out of room or of file
+// entries is then asked of the file system itself.
+int systemErrno(sqlite3* db, int code)
+{
+    int error = sqlite3_system_errno(db);
+#ifdef Q_OS_UNIX
+    if ((code == SQLITE_CANTOPEN || code == SQLITE_IOERR) && error != ENOSPC) {
+        const char* file = sqlite3_db_filename(db, "main");
+        struct statvfs room {};
+        const QByteArray folder = file && *file
+            ? QFile::encodeName(QFileInfo(QString::fromUtf8(file)).absolutePath())
+            : QByteArray();
+        // A read-only file system shows no room either; that one is not full.
+        if (!folder.isEmpty() && statvfs(folder.constData(), &room) == 0 && !(room.f_flag & ST_RDONLY)
+            && (room.f_bavail == 0 || (room.f_files > 0 && room.f_favail == 0)))
+            error = ENOSPC;
+    }
+#endif
+    return error;
+}
+
 DbError engineError(sqlite3* db, int rc)
 {
-    return DbError(QString::fromUtf8(sqlite3_errmsg(db)), rc & 0xff);
+    return DbError(QString::fromUtf8(sqlite3_errmsg(db)), rc & 0xff, systemErrno(db, rc & 0xff));
 }
 
 // The prepared statement of that text with the values bound, ready to step.
@@ -227,7 +259,27 @@ DbError engineError(const QSqlError& error)
     // The driver reports the extended code; its low byte is the primary one.
     bool number = false;
     const int code = error.nativeErrorCode().toInt(&number);
-    return DbError(text, number ? (code & 0xff) : SQLITE_ERROR);
+    const int primary = number ? (code & 0xff) : SQLITE_ERROR;
+    int errnoValue = 0;
+    if (QSqlDatabase::contains(kConnection)) {
+        const QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+        const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            errnoValue = systemErrno(*static_cast<sqlite3* const*>(handle.data()), primary);
+    }
+    return DbError(text, primary, errnoValue);
+}
+
+// Ends the open transaction, if the engine has not ended it already (a
+// failed COMMIT may roll back by itself). Nothing to report: the action's
+// own error, if any, is already on its way.
+void rollbackOpen()
+{
+    if (!Database::isOpen())
+        return;
+    sqlite3* db = handleOf(Database::connection());
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 } // namespace
@@ -273,7 +325,8 @@ void Database::close()
         db.close();
     }
     QSqlDatabase::removeDatabase(kConnection);
-    g_depth = 0;
+    g_open = false;
+    g_afterCommit.clear();
 }
 
 bool Database::isOpen()
@@ -379,20 +432,23 @@ QList<QStringList> Database::rows(const QString& sql, const QVariantList& values
 
 Transaction::Transaction()
 {
-    if (g_depth == 0) {
-        QSqlDatabase db = Database::connection();
-        if (!db.transaction())
-            throw engineError(db.lastError());
+    if (!g_open) {
+        // On the engine itself rather than through the driver, which keeps
+        // only its own text for a failed BEGIN or COMMIT and drops the code.
+        Database::run(QStringLiteral("BEGIN"));
+        g_open = true;
+        g_afterCommit.clear();
         m_outer = true;
     }
-    ++g_depth;
 }
 
 Transaction::~Transaction()
 {
-    --g_depth;
-    if (m_outer && !m_done && Database::isOpen())
-        Database::connection().rollback();
+    if (m_outer && !m_done) {
+        g_open = false;
+        g_afterCommit.clear();
+        rollbackOpen();
+    }
 }
 
 void Transaction::commit()
@@ -402,12 +458,29 @@ void Transaction::commit()
     m_done = true;
     if (!m_outer)
         return;
-    QSqlDatabase db = Database::connection();
-    if (!db.commit()) {
-        const DbError error = engineError(db.lastError());
-        db.rollback();
-        throw error;
+    g_open = false;
+    try {
+        Database::run(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        g_afterCommit.clear();
+        rollbackOpen();
+        throw;
     }
+    // An effect may run an action of its own; that one starts its own list.
+    const std::vector<std::function<void()>> effects = std::move(g_afterCommit);
+    g_afterCommit.clear();
+    for (const std::function<void()>& effect : effects)
+        effect();
+}
+
+bool Transaction::active() { return g_open; }
+
+void Transaction::afterCommit(std::function<void()> effect)
+{
+    if (!g_open)
+        effect();
+    else
+        g_afterCommit.push_back(std::move(effect));
 }
 
 } // namespace zqb

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 struct sqlite3;
 
 namespace zqb {
@@ -55,6 +57,7 @@ int comparePinyin(const QString& a, const QString& b);
 // One user action is one transaction: begins on construction, rolls back on
 // destruction unless commit() was called. Nested guards join the outer one,
 // so an operation that guards itself can also run inside a bigger action.
+// A failed COMMIT throws with the engine's own code, like any statement.
 class Transaction {
 public:
     Transaction();
@@ -62,6 +65,13 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
+
+    // Whether an action's transaction is open on the connection.
+    static bool active();
+    // What an action changes in memory (open-book defaults, pick lists) runs
+    // once the outermost transaction has committed, in the order given, and
+    // is dropped when it rolls back; at once when no transaction is open.
+    static void afterCommit(std::function<void()> effect);
 
 private:
     bool m_outer = false;

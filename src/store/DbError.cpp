@@ -2,10 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace zqb {
 
 QString userMessage(const DbError& error)
 {
+    // A file system out of inodes refuses to create the journal with ENOSPC
+    // although space is left: it is no matter of permissions.
+    if ((error.code() == SQLITE_CANTOPEN || error.code() == SQLITE_IOERR) && error.systemErrno() == ENOSPC)
+        return QStringLiteral("磁盘已满，不能再建立新文件，本次操作没有保存！请删除不用的文件后再试。");
     switch (error.code()) {
     case 0:
         return error.message();

@@ -179,7 +179,16 @@ QStringList TfrmDM::pickList(PickKind kind) const
 
 QStringListModel* TfrmDM::lookup(PickKind kind) { return m_lookups[static_cast<int>(kind)].get(); }
 
-void TfrmDM::refill(PickKind kind) { lookup(kind)->setStringList(pickList(kind)); }
+void TfrmDM::refill(PickKind kind)
+{
+    // Inside an action the lists show what its commit keeps: a rolled-back
+    // name must not be offered (and created again by the next record).
+    if (Transaction::active()) {
+        Transaction::afterCommit([this, kind] { refill(kind); });
+        return;
+    }
+    lookup(kind)->setStringList(pickList(kind));
+}
 
 void TfrmDM::refillAll()
 {

@@ -59,6 +59,7 @@ public:
     QString pickListSql(PickKind kind) const;
     QStringList pickList(PickKind kind) const;
     QStringListModel* lookup(PickKind kind);
+    // Inside an action, once its commit has succeeded.
     void refill(PickKind kind);
     void refillAll();
 

@@ -367,6 +367,8 @@ CREATE INDEX ixUPlanDue     ON UPlan (BName, PState, PDate);
 CREATE INDEX ixUListBook    ON UList (BName);
 CREATE INDEX ixUListType    ON UList (BName, theType);
 CREATE INDEX ixUListMoney   ON UList (BName, theDate, AName, FName, theIn, theOut);
+-- A record's own lines, read when a debt, credit or investment is deleted.
+CREATE INDEX ixUListSource  ON UList (theT, theID);
 -- The expense query sorted by amount over the whole book: its first page
 -- from the index instead of sorting every expense.
 CREATE INDEX ixOutTableMoney ON OutTable (BName, OMoney);

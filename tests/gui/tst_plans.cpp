@@ -138,6 +138,7 @@ private slots:
     void executionLeavesFuturePlansListed();
     void dueDialogExecutesEveryKind();
     void aRunStopsAtTheFailingPlan();
+    void aPlanThatCannotRunIsPassedOver();
     void startUpWithDuePlans_data();
     void startUpWithDuePlans();
     void theFourCommandsOpenTheirWindows();
@@ -485,6 +486,26 @@ void TstPlans::aRunStopsAtTheFailingPlan()
         u("!竹桥宝记账软件|已执行 1 个计划，计划 2026-12-05 支出 餐饮 7.00 未执行：账户 旧卡 已不存在，计划未执行。"));
     QCOMPARE(f.listed(d->grid()), QStringList { u("支出|2026-12-05|餐饮|7") });
     QCOMPARE(f.db.rows(u("SELECT AName FROM SAccount ORDER BY ID")), (QStringList { u("现金"), u("银行卡") }));
+    QVERIFY(f.seams.clean());
+}
+
+// A plan on a deleted account listed before a valid one: the valid one goes,
+// the dialog stays with the one left and says why.
+void TstPlans::aPlanThatCannotRunIsPassedOver()
+{
+    PlanFixture f;
+    f.plan("收入", "2026-12-20", "工资", 100, "已删账户");
+    f.plan("收入", "2026-12-10", "工资", 40);
+    auto d = f.open<TfrmPlan_Now>();
+    f.seams.answers << true;
+    click(d.get(), "ButExecute");
+    QCOMPARE(f.seams.messages,
+        (QStringList { u("?执行计划|确认要执行全部计划吗？该执行将不可恢复！"),
+            u("!竹桥宝记账软件|已执行 1 个计划，计划 2026-12-20 收入 工资 100.00 未执行：账户 已删账户 已不存在，计划未执行。") }));
+    QVERIFY(d->isVisible());
+    QCOMPARE(f.listed(d->grid()), QStringList { u("收入|2026-12-20|工资|100") });
+    QCOMPARE(f.db.rows(u("SELECT AName, AMoney FROM SAccount ORDER BY ID")),
+        (QStringList { u("现金|540"), u("银行卡|100") }));
     QVERIFY(f.seams.clean());
 }
 

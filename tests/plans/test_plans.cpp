@@ -479,19 +479,62 @@ TEST(ExecutePlans, AFailureMidRunLeavesThatPlanWholeAndStops)
     }
 }
 
-TEST(ExecutePlans, APlanWhoseAccountIsGoneStaysAndSaysWhy)
+// A plan that cannot run is passed over: the others still go, each whole,
+// and the closing message names every plan left behind.
+TEST(ExecutePlans, PlansThatCannotRunStayAndTheOthersGo)
 {
     PlanBook b;
-    b.plan("支出", "2026-12-01", "餐饮", "10");
-    b.plan("支出", "2026-12-02", "餐饮", "20", "钱包");
+    b.plan("支出", "2026-12-01", "餐饮", "20", "已删账户");
+    b.plan("支出", "2026-12-02", "餐饮", "10");
     b.plan("支出", "2026-12-03", "餐饮", "30");
-    const PlanRun run = executePlans(planListQuery(u("支出"), u("支出类别")), u("2026-12-20"), b.dm());
-    EXPECT_EQ(run.executed, 1);
+    PlanRun run = executePlans(planListQuery(u("支出"), u("支出类别")), u("2026-12-20"), b.dm());
+    EXPECT_EQ(run.executed, 2);
     EXPECT_FALSE(run.error);
-    EXPECT_EQ(run.message(), u("已执行 1 个计划，计划 2026-12-02 支出 餐饮 20.00 未执行：账户 钱包 已不存在，计划未执行。"));
-    EXPECT_EQ(b.db.rows(u("SELECT PState FROM UPlan ORDER BY ID")), (QStringList { u("是"), u("否"), u("否") }));
+    EXPECT_TRUE(run.stopped());
+    EXPECT_EQ(run.message(),
+        u("已执行 2 个计划，计划 2026-12-01 支出 餐饮 20.00 未执行：账户 已删账户 已不存在，计划未执行。"));
+    EXPECT_EQ(b.db.rows(u("SELECT PState FROM UPlan ORDER BY ID")), (QStringList { u("否"), u("是"), u("是") }));
+    EXPECT_EQ(b.balances().first(), u("现金|460"));
     EXPECT_EQ(b.db.rows(u("SELECT AName FROM SAccount WHERE BName = '甲' ORDER BY ID")),
         (QStringList { u("现金"), u("银行卡") }));
+
+    // Several left behind, one of an unknown kind: each named on its own line.
+    b.plan("收入", "2026-12-04", "工资", "40", "钱包");
+    b.plan("收入", "2026-12-05", "工资", "50");
+    Database::exec(u("INSERT INTO UPlan (BName, PType, PDate, PName, PMoney, AName, FName, PState) "
+                     "VALUES ('甲', '借出', '2026-12-06', '老王', 60, '现金', '张伟', '否')"));
+    run = executePlans(duePlanQuery(u("2026-12-20")), u("2026-12-20"), b.dm());
+    EXPECT_EQ(run.executed, 1);
+    EXPECT_EQ(run.message(),
+        u("已执行 1 个计划，3 个计划未执行：\n"
+          "计划 2026-12-06 借出 老王 60.00 未执行：类别 借出 不是计划的类别。\n"
+          "计划 2026-12-04 收入 工资 40.00 未执行：账户 钱包 已不存在，计划未执行。\n"
+          "计划 2026-12-01 支出 餐饮 20.00 未执行：账户 已删账户 已不存在，计划未执行。"));
+    EXPECT_EQ(b.balances().first(), u("现金|510"));
+
+    // An engine failure still stops the run there, after the plans passed over.
+    b.plan("收入", "2026-12-07", "工资", "13");
+    b.plan("收入", "2026-12-08", "工资", "70");
+    Database::exec(u("CREATE TEMP TRIGGER refuse BEFORE INSERT ON InTable WHEN NEW.IMoney = 13 "
+                     "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+    run = executePlans(planListQuery(u("收入"), u("收入类别")), u("2026-12-20"), b.dm());
+    ASSERT_TRUE(run.error);
+    EXPECT_EQ(run.executed, 0);
+    EXPECT_EQ(run.message(),
+        u("已执行 0 个计划，2 个计划未执行：\n"
+          "计划 2026-12-04 收入 工资 40.00 未执行：账户 钱包 已不存在，计划未执行。\n"
+          "计划 2026-12-07 收入 工资 13.00 未执行：数据库操作失败，本次操作没有保存！"));
+    EXPECT_EQ(b.db.rows(u("SELECT PDate FROM UPlan WHERE PState = '否' ORDER BY ID")),
+        (QStringList { u("2026-12-01"), u("2026-12-04"), u("2026-12-06"), u("2026-12-07"), u("2026-12-08") }));
+
+    // A long series on a gone account: the box lists ten and counts the rest.
+    PlanRun many;
+    for (int i = 0; i < 12; ++i)
+        many.notRun << PlanNotRun { u("计划%1").arg(i), u("账户 钱包 已不存在，计划未执行。") };
+    const QStringList lines = many.message().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines.first(), u("已执行 0 个计划，12 个计划未执行："));
+    EXPECT_EQ(lines.last(), u("另有 2 个计划未执行。"));
 }
 
 } // namespace

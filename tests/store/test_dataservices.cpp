@@ -1,6 +1,11 @@
+#include "HeldRead.h"
 #include "TestDb.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cerrno>
 
 using namespace zqb;
 using zqb::test::TestDb;
@@ -208,4 +213,78 @@ TEST_F(Services, RefillingALookupShowsTheNewContents)
     EXPECT_EQ(model->stringList(), (QStringList{s("工资"), s("奖金")}));
     dm().refill(PickKind::SAType);
     EXPECT_EQ(dm().lookup(PickKind::SAType)->rowCount(), 5);
+}
+
+// An action whose statements all went through but whose COMMIT the engine
+// refuses: the error keeps the engine's code, nothing is written, and what
+// the action meant to change in memory (a pick list, a default) stays.
+TEST_F(Services, AFailedCommitKeepsTheEngineCodeAndChangesNoMemory)
+{
+    QStringListModel* model = dm().lookup(PickKind::InType);
+    dm().refill(PickKind::InType);
+    bool applied = false;
+    const auto action = [&] {
+        Transaction transaction;
+        dm().mySaveNew(s("InD"), s("IName"), s("奖金"));
+        dm().AccountUp(30, s("现金"));
+        dm().refill(PickKind::InType);
+        Transaction::afterCommit([&] { applied = true; });
+        EXPECT_FALSE(applied);
+        EXPECT_EQ(model->stringList(), QStringList{s("工资")}); // not before the commit either
+        transaction.commit();
+    };
+    {
+        test::HeldRead reader(db.file);
+        try {
+            action();
+            FAIL() << "the commit went through under a read lock";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), SQLITE_BUSY);
+            EXPECT_EQ(userMessage(e), s("数据文件正被其他程序使用，本次操作没有保存！请稍后再试。"));
+        }
+        EXPECT_FALSE(applied);
+        EXPECT_EQ(model->stringList(), QStringList{s("工资")});
+        EXPECT_EQ(dm().RetAMoney(s("现金")), s("100"));
+        EXPECT_EQ(db.rows(s("SELECT IName FROM InD WHERE BName = '甲'")), QStringList{s("工资")});
+    }
+    // The lock gone, the same action commits and its effects follow.
+    action();
+    EXPECT_TRUE(applied);
+    EXPECT_EQ(model->stringList(), (QStringList{s("工资"), s("奖金")}));
+    EXPECT_EQ(dm().RetAMoney(s("现金")), s("130"));
+    // Outside an action an effect runs at once.
+    applied = false;
+    Transaction::afterCommit([&] { applied = true; });
+    EXPECT_TRUE(applied);
+}
+
+// The user reads what happened, from the engine's code and, for a failed
+// open or write, the system's errno.
+TEST(EngineErrors, EachConditionHasItsOwnMessage)
+{
+    const QString full = s("磁盘空间已满，本次操作没有保存！请清理磁盘后再试。");
+    const QString noFiles = s("磁盘已满，不能再建立新文件，本次操作没有保存！请删除不用的文件后再试。");
+    const QString notWritable = s("数据文件或它所在的文件夹不能写入，本次操作没有保存！");
+    const struct {
+        int code, systemErrno;
+        QString message;
+    } cases[] = {
+        {SQLITE_FULL, 0, full},
+        {SQLITE_FULL, ENOSPC, full},
+        // Inodes used up: the journal file cannot be made although space is left.
+        {SQLITE_CANTOPEN, ENOSPC, noFiles},
+        {SQLITE_IOERR, ENOSPC, noFiles},
+        {SQLITE_CANTOPEN, EACCES, notWritable},
+        {SQLITE_CANTOPEN, 0, notWritable},
+        {SQLITE_READONLY, 0, notWritable},
+        {SQLITE_IOERR, EIO, s("读写数据文件出错，本次操作没有保存！")},
+        {SQLITE_BUSY, 0, s("数据文件正被其他程序使用，本次操作没有保存！请稍后再试。")},
+        {SQLITE_CORRUPT, 0, s("数据文件已损坏，本次操作没有保存！请用 数据恢复 恢复备份。")},
+        {SQLITE_CONSTRAINT, 0, s("数据库操作失败，本次操作没有保存！")},
+        {0, ENOSPC, s("我们自己的话")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " errno " << c.systemErrno);
+        EXPECT_EQ(userMessage(DbError(s("我们自己的话"), c.code, c.systemErrno)), c.message);
+    }
 }

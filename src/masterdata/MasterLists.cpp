@@ -83,6 +83,8 @@ const NamedList& accountList()
         std::vector<RenameTarget> renames = recordTargets("AName");
         renames.push_back({"ChangeT", "OldN"});
         renames.push_back({"ChangeT", "NewN"});
+        // A payment method's rule of the bill import names the account.
+        renames.push_back({"UBillRule", "theValue", "账户", "theKind"});
         return NamedList {"SAccount", "AName", PickKind::Account, QStringLiteral("账户名称"),
             QStringLiteral("账户名称不能为空！请重新录入！"), QStringLiteral("账户名称添加重复！"), renames, "AName"};
     }();
@@ -94,7 +96,7 @@ const NamedList& inList()
 {
     static const NamedList list {"InD", "IName", PickKind::InType, QStringLiteral("收入类别"),
         QStringLiteral("收入类别不能为空！请重新录入！"), QStringLiteral("收入类别添加重复！"),
-        {{"InTable", "IName"}, {"UPlan", "PName", "收入"}}, "IName"};
+        {{"InTable", "IName"}, {"UPlan", "PName", "收入"}, {"UBillRule", "theValue", "收入", "theKind"}}, "IName"};
     return list;
 }
 
@@ -102,7 +104,7 @@ const NamedList& outList()
 {
     static const NamedList list {"OutD", "OName", PickKind::OutType, QStringLiteral("支出类别"),
         QStringLiteral("支出类别不能为空！请重新录入！"), QStringLiteral("支出类别添加重复！"),
-        {{"OutTable", "OName"}, {"UPlan", "PName", "支出"}}, "OName", false, "theMC"};
+        {{"OutTable", "OName"}, {"UPlan", "PName", "支出"}, {"UBillRule", "theValue", "支出", "theKind"}}, "OName", false, "theMC"};
     return list;
 }
 
@@ -143,7 +145,7 @@ Checked renameEntry(const NamedList& list, const QString& oldName, const QString
         QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE BName = ? AND %2 = ?").arg(t, c);
         QVariantList values {newName, dm.book(), oldName};
         if (target.kindWord) {
-            sql += QStringLiteral(" AND PType = ?");
+            sql += QStringLiteral(" AND %1 = ?").arg(name(target.kindColumn));
             values << QString::fromUtf8(target.kindWord);
         }
         Database::exec(sql, values);

@@ -15,7 +15,8 @@ namespace zqb {
 struct RenameTarget {
     const char* table;
     const char* column;
-    const char* kindWord = nullptr; // only UPlan rows with PType = kindWord
+    const char* kindWord = nullptr; // only rows whose kindColumn holds kindWord
+    const char* kindColumn = "PType"; // UPlan's kind; the bill rules' theKind
 };
 
 struct NamedList {

@@ -367,8 +367,6 @@ CREATE INDEX ixUPlanDue     ON UPlan (BName, PState, PDate);
 CREATE INDEX ixUListBook    ON UList (BName);
 CREATE INDEX ixUListType    ON UList (BName, theType);
 CREATE INDEX ixUListMoney   ON UList (BName, theDate, AName, FName, theIn, theOut);
--- A record's own lines, read when a debt, credit or investment is deleted.
-CREATE INDEX ixUListSource  ON UList (theT, theID);
 -- The expense query sorted by amount over the whole book: its first page
 -- from the index instead of sorting every expense.
 CREATE INDEX ixOutTableMoney ON OutTable (BName, OMoney);
@@ -381,6 +379,10 @@ CREATE INDEX ixOutTableMember ON OutTable (BName, FName);
 
 -- Tables added after the first release. An older database receives them when
 -- it is opened, so each is written to be created only where it is missing.
+
+-- A record's own journal lines, read when a debt, credit or investment is
+-- deleted.
+CREATE INDEX IF NOT EXISTS ixUListSource ON UList (theT, theID);
 
 -- Bill import: every bill row imported or passed over, by its source and its
 -- transaction number (or date, time, amount and counterparty), so the same

@@ -255,13 +255,15 @@ TEST(BillRead, quotedFieldsKeepTheirCommasAndQuotes)
     EXPECT_EQ(r.table->rows.at(1), (QStringList { u("multi\nline"), u("2"), u("3") }));
 }
 
-TEST(BillSchema, anOlderFileReceivesTheBillTablesOnce)
+TEST(BillSchema, anOlderFileReceivesTheLaterTablesAndIndexesOnce)
 {
     TestDb db;
+    Database::exec(u("DROP INDEX ixUListSource"));
     Database::exec(u("DROP TABLE UBillSeen"));
     Database::exec(u("DROP TABLE UBillRule"));
     upgradeSchema();
     EXPECT_EQ(db.rows(u("SELECT name FROM sqlite_master WHERE name LIKE '%UBill%' ORDER BY name")),
               (QStringList { u("UBillRule"), u("UBillSeen"), u("ixUBillRuleBook"), u("ixUBillSeenKey") }));
+    EXPECT_EQ(db.rows(u("SELECT count(*) FROM sqlite_master WHERE name = 'ixUListSource'")), QStringList { u("1") });
     upgradeSchema();
 }

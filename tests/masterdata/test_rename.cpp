@@ -34,7 +34,17 @@ struct RenameCase {
     Save save;
 };
 
-// Every text cell of the book equal to name, as "Table.Column" ("[PType]" for plans).
+// The column that tells a row's kind: plans by PType, bill rules by theKind.
+QString kindColumn(const QString& table)
+{
+    if (table == QLatin1String("UPlan"))
+        return QStringLiteral("PType");
+    if (table == QLatin1String("UBillRule"))
+        return QStringLiteral("theKind");
+    return {};
+}
+
+// Every text cell of the book equal to name, as "Table.Column" ("[kind]" for plans and bill rules).
 QStringList cells(const QString& name, const QString& book)
 {
     QStringList found;
@@ -53,12 +63,12 @@ QStringList cells(const QString& name, const QString& book)
         for (const QString& c : columns) {
             if (c == QLatin1String("BName"))
                 continue;
-            const bool plan = t == QLatin1String("UPlan");
+            const QString kind = kindColumn(t);
             for (const QStringList& row : Database::rows(
                      QStringLiteral("SELECT %1 FROM %2 WHERE BName = ? AND %3 = ?")
-                         .arg(plan ? QStringLiteral("PType") : QStringLiteral("''"), t, c),
+                         .arg(kind.isEmpty() ? QStringLiteral("''") : kind, t, c),
                      {book, name}))
-                found << t + QLatin1Char('.') + c + (plan ? QLatin1Char('[') + row.first() + QLatin1Char(']') : QString());
+                found << t + QLatin1Char('.') + c + (kind.isEmpty() ? QString() : QLatin1Char('[') + row.first() + QLatin1Char(']'));
         }
     }
     found.sort();
@@ -96,7 +106,7 @@ void plant(const QString& place, const QString& name, const QString& book)
         Database::exec(QStringLiteral("UPDATE SMRX SET %1 = ? WHERE BName = ?").arg(column), {name, book});
     } else if (bracket >= 0) {
         const QString kind = place.mid(bracket + 1, place.size() - bracket - 2);
-        Database::exec(QStringLiteral("INSERT INTO UPlan (BName, PType, %1) VALUES (?, ?, ?)").arg(column),
+        Database::exec(QStringLiteral("INSERT INTO %1 (BName, %2, %3) VALUES (?, ?, ?)").arg(table, kindColumn(table), column),
                        {book, kind, name});
     } else {
         Database::exec(QStringLiteral("INSERT INTO %1 (BName, %2) VALUES (?, ?)").arg(table, column), {book, name});
@@ -118,18 +128,18 @@ const std::vector<RenameCase>& renameCases()
         {"account", accountList, "现金卡", "钱包", "工行卡",
          {"BList.AName", "Borrow.AName", "BorrowR.AName", "Debt.AName", "DebtR.AName", "DList.AName",
           "InTable.AName", "OutTable.AName", "SMRX.AName", "TList.AName", "TTable.AName", "TTableR.AName",
-          "UList.AName", "UPlan.AName[支出]", "ChangeT.OldN", "ChangeT.NewN", "SAccount.AName"},
+          "UList.AName", "UPlan.AName[支出]", "ChangeT.OldN", "ChangeT.NewN", "SAccount.AName", "UBillRule.theValue[账户]"},
          {}, "OutTable",
          [](TfrmDM& dm, qint64 id, const QString& name) {
              return saveAccountEdit(id, {s("现金"), s("张三"), name, {}, {}}, s("现金卡"), dm);
          }},
         {"income", inList, "工资", "薪水", "奖金",
-         {"InTable.IName", "UPlan.PName[收入]", "SMRX.IName", "InD.IName"},
-         {"UPlan.PName[支出]", "UList.theType", "OutD.OName"}, "UPlan",
+         {"InTable.IName", "UPlan.PName[收入]", "SMRX.IName", "InD.IName", "UBillRule.theValue[收入]"},
+         {"UPlan.PName[支出]", "UList.theType", "OutD.OName", "UBillRule.theValue[支出]"}, "UPlan",
          [](TfrmDM& dm, qint64 id, const QString& name) { return saveEntry(inList(), id, {name, {}, {}}, s("工资"), dm); }},
         {"expense", outList, "赡养费", "孝敬", "餐饮",
-         {"OutTable.OName", "UPlan.PName[支出]", "SMRX.OName", "OutD.OName"},
-         {"UPlan.PName[收入]", "UList.theType", "InD.IName"}, "UPlan",
+         {"OutTable.OName", "UPlan.PName[支出]", "SMRX.OName", "OutD.OName", "UBillRule.theValue[支出]"},
+         {"UPlan.PName[收入]", "UList.theType", "InD.IName", "UBillRule.theValue[收入]"}, "UPlan",
          [](TfrmDM& dm, qint64 id, const QString& name) {
              return saveEntry(outList(), id, {name, {}, s("300")}, s("赡养费"), dm);
          }},

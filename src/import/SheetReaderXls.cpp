@@ -232,8 +232,17 @@ public:
             throw Damaged();
         return quint8(m_parts[m_part][m_at++]);
     }
-    quint16 u16le() { return quint16(byte() | byte() << 8); }
-    quint32 u32le() { return quint32(u16le()) | quint32(u16le()) << 16; }
+    // Byte by byte in order: the operands of | are not sequenced.
+    quint16 u16le()
+    {
+        const quint16 low = byte();
+        return quint16(low | byte() << 8);
+    }
+    quint32 u32le()
+    {
+        const quint32 low = u16le();
+        return low | quint32(u16le()) << 16;
+    }
     void skip(qint64 n)
     {
         while (n > 0) {

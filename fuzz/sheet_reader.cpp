@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFile>
 
-#include <zip.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -46,8 +46,8 @@ void writePart(const QString& path, const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const QString path = QDir::temp().filePath(
-        QStringLiteral("zqb-fuzz-%1.%2").arg(getpid()).arg(QStringLiteral(ZQB_FUZZ_SUFFIX)));
+    static const QString path
+        = QDir::temp().filePath(QStringLiteral("zqb-fuzz-%1.%2").arg(getpid()).arg(QStringLiteral(ZQB_FUZZ_SUFFIX)));
 #ifdef ZQB_FUZZ_PART
     writePart(path, data, size);
 #else

@@ -77,7 +77,7 @@ Sheet Grid::toSheet(bool date1904)
 {
     // A later value for the same cell replaces the earlier one.
     std::stable_sort(m_cells.begin(), m_cells.end(),
-                     [](const Entry& a, const Entry& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
+        [](const Entry& a, const Entry& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
     Sheet sheet;
     sheet.date1904 = date1904;
     auto it = m_cells.begin();
@@ -190,9 +190,8 @@ SheetResult readCsv(const QString& path)
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     const QString first = text.section(QLatin1Char('\n'), 0, 0);
-    const QChar separator = first.contains(QLatin1Char('\t')) && !first.contains(QLatin1Char(','))
-        ? QLatin1Char('\t')
-        : QLatin1Char(',');
+    const QChar separator
+        = first.contains(QLatin1Char('\t')) && !first.contains(QLatin1Char(',')) ? QLatin1Char('\t') : QLatin1Char(',');
     Grid grid;
     qint64 row = 0, col = 0;
     QString field;
@@ -285,10 +284,11 @@ SheetResult readSheet(const QString& path)
     } catch (const NoSheet&) {
         return { std::nullopt, QStringLiteral("文件 %1 中没有名为 Sheet1 的工作表！").arg(name) };
     } catch (const NoFormulaResult& at) {
-        return { std::nullopt, QStringLiteral("文件 %1 第%2行%3列的公式没有保存计算结果，请用电子表格程序打开并保存后再导入。")
-                                   .arg(name)
-                                   .arg(at.row + 1)
-                                   .arg(columnName(at.col)) };
+        return { std::nullopt,
+            QStringLiteral("文件 %1 第%2行%3列的公式没有保存计算结果，请用电子表格程序打开并保存后再导入。")
+                .arg(name)
+                .arg(at.row + 1)
+                .arg(columnName(at.col)) };
     } catch (const TooBig&) {
         return { std::nullopt, QStringLiteral("文件太大或已损坏，不能导入。") };
     } catch (const std::bad_alloc&) {

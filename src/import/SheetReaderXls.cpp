@@ -46,7 +46,8 @@ constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 
 class Compound {
 public:
-    explicit Compound(QByteArray file) : m_file(std::move(file))
+    explicit Compound(QByteArray file)
+        : m_file(std::move(file))
     {
         static const char signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
         if (m_file.size() < 512 || std::memcmp(m_file.constData(), signature, 8) != 0)
@@ -83,7 +84,8 @@ public:
             const QByteArrayView entry = bytesAt(directory, at, 128);
             const quint16 nameBytes = std::min<quint16>(u16(entry, 64), 64);
             Entry e;
-            e.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(entry.data()), std::max(0, nameBytes / 2 - 1));
+            e.name
+                = QString::fromUtf16(reinterpret_cast<const char16_t*>(entry.data()), std::max(0, nameBytes / 2 - 1));
             e.type = quint8(entry[66]);
             e.start = u32(entry, 116);
             e.size = u32(entry, 120);
@@ -149,8 +151,8 @@ private:
 
     // The pieces of a chain, joined and cut to size (the whole chain when
     // size < 0); pieces come from the file or, for the small streams, from pool.
-    QByteArray chain(const std::vector<quint32>& table, quint32 start, qint64 size, qint64 piece,
-                     QByteArrayView pool) const
+    QByteArray chain(
+        const std::vector<quint32>& table, quint32 start, qint64 size, qint64 piece, QByteArrayView pool) const
     {
         QByteArray out;
         std::vector<bool> seen(table.size(), false);
@@ -184,7 +186,11 @@ struct Record {
 
 class Records {
 public:
-    Records(QByteArrayView stream, qint64 at) : m_stream(stream), m_at(at) { }
+    Records(QByteArrayView stream, qint64 at)
+        : m_stream(stream)
+        , m_at(at)
+    {
+    }
 
     Record next()
     {
@@ -291,21 +297,28 @@ private:
 
 double rkValue(quint32 rk)
 {
-    const double value = rk & 0x02 ? double(std::int32_t(rk) >> 2)
-                                   : std::bit_cast<double>(quint64(rk & 0xFFFFFFFCu) << 32);
+    const double value
+        = rk & 0x02 ? double(std::int32_t(rk) >> 2) : std::bit_cast<double>(quint64(rk & 0xFFFFFFFCu) << 32);
     return rk & 0x01 ? value / 100 : value;
 }
 
 QString errorText(quint8 code)
 {
     switch (code) {
-    case 0x00: return QStringLiteral("#NULL!");
-    case 0x07: return QStringLiteral("#DIV/0!");
-    case 0x0F: return QStringLiteral("#VALUE!");
-    case 0x17: return QStringLiteral("#REF!");
-    case 0x1D: return QStringLiteral("#NAME?");
-    case 0x24: return QStringLiteral("#NUM!");
-    default: return QStringLiteral("#N/A");
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    default:
+        return QStringLiteral("#N/A");
     }
 }
 

@@ -204,7 +204,7 @@ bool isTrue(QStringView value)
 }
 
 void readCells(const QByteArray& part, const std::vector<QString>& strings, const std::vector<bool>& dates,
-               bool date1904, Grid& grid)
+    bool date1904, Grid& grid)
 {
     QXmlStreamReader xml(part);
     qint64 row = -1, col = -1;
@@ -329,7 +329,8 @@ SheetResult readXlsx(const QString& path)
     if (sheetId.isEmpty())
         throw NoSheet();
 
-    QString sheetPart, stringsPart = QStringLiteral("xl/sharedStrings.xml"), stylesPart = QStringLiteral("xl/styles.xml");
+    QString sheetPart, stringsPart = QStringLiteral("xl/sharedStrings.xml"),
+                       stylesPart = QStringLiteral("xl/styles.xml");
     xml.clear();
     xml.addData(*rels);
     while (!xml.atEnd()) {
@@ -445,8 +446,8 @@ std::optional<SheetCell> odsCell(QXmlStreamReader& xml, qint64 row, qint64 col)
         cell.number = a.value(kOfficeNs, QLatin1String("value")).toDouble(&ok);
         cell.kind = ok ? SheetCell::Number : SheetCell::Text;
     } else if (type == QLatin1String("date")) {
-        const QDate date = QDate::fromString(a.value(kOfficeNs, QLatin1String("date-value")).left(10).toString(),
-                                             QStringLiteral("yyyy-MM-dd"));
+        const QDate date = QDate::fromString(
+            a.value(kOfficeNs, QLatin1String("date-value")).left(10).toString(), QStringLiteral("yyyy-MM-dd"));
         if (date.isValid()) {
             cell.kind = SheetCell::Date;
             cell.text = date.toString(QStringLiteral("yyyy-MM-dd"));

@@ -12,7 +12,8 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 "${launcher[@]}" >/dev/null
 cmake --build "$build"
-mkdir -p "$build/crashes" "$build/logs"
+mkdir -p "$build/crashes" "$build/logs" "$build/tmp"
+export TMPDIR="$build/tmp" # where the drivers write their inputs as files
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=0:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 pids=() names=()

@@ -44,11 +44,23 @@ public:
             ~Closer() { zip_fclose(f); }
         } closer { file };
         QByteArray bytes;
+        // A part that owns to being too large is refused unread; one that
+        // claims less is held to the limit as it inflates.
+        zip_stat_t stat;
+        if (zip_stat(m_zip, key.constData(), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+            if (stat.size > zip_uint64_t(kMaxPartBytes))
+                throw TooBig();
+            bytes.reserve(qsizetype(stat.size));
+        }
         char buffer[65536];
         zip_int64_t n = 0;
         while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) {
             if (bytes.size() + n > kMaxPartBytes)
                 throw TooBig();
+            // Grown by doubling, never past the limit.
+            if (bytes.size() + n > bytes.capacity())
+                bytes.reserve(
+                    qsizetype(std::min(std::max(2 * qint64(bytes.capacity()), bytes.size() + n), kMaxPartBytes)));
             bytes.append(buffer, qsizetype(n));
         }
         if (n < 0)

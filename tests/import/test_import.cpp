@@ -171,7 +171,8 @@ TEST(SheetImport, hostileFilesAreRefusedWithAMessage)
         { "far-row.xlsx", tooBig },     // row 2,000,000,000 and a cell without its place
         { "min-row.xlsx", tooBig },     // row -2^63
         { "long-column.xlsx", tooBig }, // twenty column letters
-        { "bomb.xlsx", tooBig },        // a sheet part inflating past its limit
+        { "bomb.xlsx", tooBig },        // a sheet part inflating past its limit,
+        { "lying-bomb.xlsx", tooBig },  // and the same owning to 1,000 bytes
         { "rows-repeated.ods", tooBig },    // a value repeated on 3,000,000,000 rows
         { "columns-repeated.ods", tooBig }, // and on 2,147,483,647 columns
         { "deep-span.ods", tooBig },

@@ -11,6 +11,8 @@ ZQB_PACKAGES=(
   # sound servers' sinks.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio gstreamer1.0-alsa
   googletest libgtest-dev libbenchmark-dev
+  # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
+  clang-14 libclang-rt-14-dev
   fonts-noto-cjk xvfb xauth dbus gnome-keyring
   # Print previews are read back as PDF text; the updater's tests serve
   # archives made by Info-ZIP from a local Python server; the package is

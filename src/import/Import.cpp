@@ -43,15 +43,13 @@ ImportKind make(const char* objectName, const char* caption, const RecordKind& r
 
 } // namespace
 
-std::optional<QString> dateOf(const SheetCell& cell)
+std::optional<QString> dateOf(const SheetCell& cell, bool date1904)
 {
     QDate date;
     if (cell.kind == SheetCell::Date) {
         date = QDate::fromString(cell.text, QStringLiteral("yyyy-MM-dd"));
     } else if (cell.kind == SheetCell::Number) {
-        // Serial day numbers count from 1899-12-30 (1900 taken as a leap year).
-        if (cell.number >= 1 && cell.number < 2958466)
-            date = QDate(1899, 12, 30).addDays(qint64(cell.number));
+        date = serialDate(cell.number, date1904);
     } else {
         static const QRegularExpression form(QStringLiteral("^\\s*(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?(?:[\\sT].*)?$"));
         const QRegularExpressionMatch m = form.match(cell.text);
@@ -185,7 +183,7 @@ PreparedImport prepareImport(const ImportKind& kind, const Sheet& sheet)
         const int line = int(r) + 1; // as the grid numbers the rows
         const auto text = [&](int i, int limit) { return cells.at(at.at(i)).display().trimmed().left(limit); };
         RecordValues row;
-        const std::optional<QString> date = dateOf(cells.at(at.at(0)));
+        const std::optional<QString> date = dateOf(cells.at(at.at(0)), sheet.date1904);
         if (cells.at(at.at(0)).isBlank()) {
             out.refusal = rowRefusal(line, kDate, QStringLiteral("不能为空！"));
             return out;

@@ -36,10 +36,10 @@ const ImportKind& creditImport();
 const ImportKind& investmentImport();
 const std::vector<const ImportKind*>& importKinds();
 
-// A date as spreadsheets hold it: a date cell, a serial number, or a text
-// such as "2024-5-1", "2024/05/01" or "2024.5.1" (a time after it is left);
-// "yyyy-mm-dd", nullopt when it is none.
-std::optional<QString> dateOf(const SheetCell& cell);
+// A date as spreadsheets hold it: a date cell, a serial number (of the
+// file's date system), or a text such as "2024-5-1", "2024/05/01" or
+// "2024.5.1" (a time after it is left); "yyyy-mm-dd", nullopt when it is none.
+std::optional<QString> dateOf(const SheetCell& cell, bool date1904 = false);
 
 // The rows of the sheet as records, or the message for the first faulty row
 // ("第4行 家庭成员 不能为空！数据没有导入。"); rows are numbered from 1 after

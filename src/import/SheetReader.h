@@ -1,8 +1,11 @@
 #pragma once
 // Reads the sheet named "Sheet1" of a spreadsheet file into rows by heading:
-// .xlsx and .ods through orcus, .xls through FreeXL, .csv (UTF-8 or GBK) by
-// hand. The first row gives the headings; the data ends at the first wholly
-// blank row, since spreadsheets keep formatted empty rows below the data.
+// .xlsx, .ods, .xls (BIFF8) and .csv (UTF-8 or GBK), each by a reader of our
+// own held to fixed limits, so that no file can crash the program, take
+// unbounded memory, or yield other values than the spreadsheet shows. The
+// first row gives the headings; wholly blank rows are left out wherever they
+// stand, since spreadsheets keep formatted empty rows in and below the data.
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +28,7 @@ struct SheetCell {
 struct Sheet {
     QStringList headings;
     QList<QList<SheetCell>> rows; // each as long as the headings
+    bool date1904 = false;        // the file counts its date serials from 1904
     int column(const QString& heading) const { return int(headings.indexOf(heading)); }
 };
 
@@ -33,7 +37,13 @@ struct SheetResult {
     QString error; // a message for the user when there is no sheet
 };
 
+// Never throws: a file that cannot be read, is too large or is damaged gives
+// its message.
 SheetResult readSheet(const QString& path);
+
+// The day of a date serial (days since 1899-12-30, or since 1904-01-01 in a
+// workbook of the 1904 date system); invalid when out of range.
+QDate serialDate(double serial, bool date1904 = false);
 
 // The file-dialog filter of the readable types.
 QString sheetFileFilter();

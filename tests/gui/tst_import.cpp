@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace zqb;
@@ -78,6 +79,27 @@ private slots:
         QCOMPARE(count("UList"), QStringLiteral("0"));
         QCOMPARE(count("SAccount"), QStringLiteral("0"));
         QCOMPARE(f.hooks.refreshed, 0);
+    }
+
+    void countsAndBooksEveryRowAcrossBlankOnesAndShowsDatesAsDates()
+    {
+        GuiFixture f;
+        f.db.openBook(QStringLiteral("我家"));
+        TfrmD_In dialog(f.context);
+        dialog.show();
+        // A 1904 workbook whose last date is a bare serial in the date column.
+        dialog.openFile(fixture("income-1904.xlsx"));
+        const QAbstractItemModel* grid = child<QTableView>(&dialog, "DBGrid1")->model();
+        QCOMPARE(grid->index(0, 0).data().toString(), QStringLiteral("2024-04-30"));
+        QCOMPARE(grid->index(2, 0).data().toString(), QStringLiteral("2024-05-02"));
+
+        dialog.openFile(fixture("income-gap.xlsx"));
+        QCOMPARE(child<QGroupBox>(&dialog, "GroupBox2")->title(), QStringLiteral("EXCEL数据  共有 4 条数据"));
+        QVERIFY(clickEnabled(&dialog, "ButImport"));
+        QCOMPARE(f.seams.messages, QStringList { QStringLiteral("竹桥宝记账软件|数据导入 保存成功！") });
+        QCOMPARE(f.db.rows(QStringLiteral("SELECT IDate, IMoney FROM InTable ORDER BY ID")),
+                 (QStringList { QStringLiteral("2024-05-01|100"), QStringLiteral("2024-05-02|200"),
+                                QStringLiteral("2024-05-03|300"), QStringLiteral("2024-05-04|400") }));
     }
 };
 

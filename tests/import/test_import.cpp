@@ -1,6 +1,9 @@
 // Sheets written by a real spreadsheet program and by openpyxl (see
 // fixtures/make_fixtures.py) are read by heading whatever their format, and
-// a sheet is booked whole, exactly as if entered, or not at all.
+// a sheet is booked whole, exactly as if entered, or not at all. Small
+// sheets built byte by byte (fixtures/make_shapes.py) hold dates, formulas
+// and gaps that must read as the spreadsheet shows them, and hostile shapes
+// that must be refused with a message.
 #include "import/Import.h"
 
 #include "TestDb.h"
@@ -88,7 +91,7 @@ TEST(SheetImport, everyKindReadsTheSameFromEveryFormat)
     }
 }
 
-TEST(SheetImport, otherFilesReadByHeadingAndEndAtTheFirstBlankRow)
+TEST(SheetImport, otherFilesReadByHeadingAndSkipBlankRows)
 {
     // Columns in another order, an amount with a thousands separator, and
     // formatted empty rows below the record.
@@ -117,6 +120,75 @@ TEST(SheetImport, unreadableFilesAreSaidOnOpening)
         const SheetResult result = readSheet(fixture(u(c.file)));
         EXPECT_FALSE(result.sheet) << c.file;
         EXPECT_EQ(result.error, u(c.error));
+    }
+}
+
+TEST(SheetImport, datesFormulasAndGapsReadAsTheSpreadsheetShowsThem)
+{
+    const struct {
+        const char* file;
+        QStringList rows;
+    } cases[] = {
+        // The 1904 date system: by a date format of the file's own, a
+        // built-in one, and a bare serial in the date column.
+        { "income-1904.xlsx",
+          { u("2024-04-30|工资|现金||爸爸|88.5|0"), u("2024-05-01|奖金|现金||爸爸|10|0"),
+            u("2024-05-02|奖金|现金||爸爸|1|0") } },
+        // Computed values: amount =G2*H2, a text formula as category, and a
+        // remark whose characters run on in a second record.
+        { "income-formula.xls", { u("2024-04-30|工资|现金||爸爸|102|40") } },
+        { "income-formula.ods", { u("2024-05-01|工资|现金||爸爸|102|6"), u("2024-05-02|工资|现金||妈妈|5|0") } },
+        // Blank rows between the records, whatever stands in them.
+        { "income-gap.xlsx",
+          { u("2024-05-01|工资|现金||爸爸|100|0"), u("2024-05-02|工资|现金||爸爸|200|0"),
+            u("2024-05-03|工资|现金||爸爸|300|0"), u("2024-05-04|工资|现金||爸爸|400|0") } },
+        { "income-gap.xls",
+          { u("2024-05-01|现金|现金||爸爸|10|0"), u("2024-05-02|现金|现金||爸爸|20|0"),
+            u("2024-05-03|现金|现金||爸爸|30|0") } },
+        // One value in the last column on 20,000 rows, under no heading.
+        { "last-column.xlsx", {} },
+    };
+    for (const auto& c : cases) {
+        const PreparedImport prepared = prepareImport(incomeImport(), read(u(c.file)));
+        EXPECT_EQ(prepared.refusal, QString()) << c.file;
+        EXPECT_EQ(describe(prepared), c.rows) << c.file;
+    }
+    // The paragraph text of an .ods cell: its spaces and spans, not its note.
+    EXPECT_EQ(read(u("income-formula.ods")).rows.value(0).value(5).text, u("两  格加粗"));
+}
+
+TEST(SheetImport, hostileFilesAreRefusedWithAMessage)
+{
+    const QString tooBig = u("文件太大或已损坏，不能导入。");
+    const auto damaged = [](const char* file) {
+        return u("无法打开文件 %1，它不是可以读取的电子表格，或已损坏、被其它程序占用！").arg(u(file));
+    };
+    const struct {
+        const char* file;
+        QString error;
+    } cases[] = {
+        { "deep-text.xlsx", tooBig },   // a text nesting 100,000 elements
+        { "far-row.xlsx", tooBig },     // row 2,000,000,000 and a cell without its place
+        { "min-row.xlsx", tooBig },     // row -2^63
+        { "long-column.xlsx", tooBig }, // twenty column letters
+        { "bomb.xlsx", tooBig },        // a sheet part inflating past its limit,
+        { "lying-bomb.xlsx", tooBig },  // and the same owning to 1,000 bytes
+        { "rows-repeated.ods", tooBig },    // a value repeated on 3,000,000,000 rows
+        { "columns-repeated.ods", tooBig }, // and on 2,147,483,647 columns
+        { "deep-span.ods", tooBig },
+        { "bad-string.xlsx", damaged("bad-string.xlsx") },
+        { "sector-loop.xls", damaged("sector-loop.xls") },
+        { "income-formula-no-value.xlsx",
+          u("文件 income-formula-no-value.xlsx 第2行C列的公式没有保存计算结果，请用电子表格程序打开并保存后再导入。") },
+        { "formula-no-value.ods",
+          u("文件 formula-no-value.ods 第2行B列的公式没有保存计算结果，请用电子表格程序打开并保存后再导入。") },
+        { "formula-no-string.xls",
+          u("文件 formula-no-string.xls 第2行C列的公式没有保存计算结果，请用电子表格程序打开并保存后再导入。") },
+    };
+    for (const auto& c : cases) {
+        const SheetResult result = readSheet(fixture(u(c.file)));
+        EXPECT_FALSE(result.sheet) << c.file;
+        EXPECT_EQ(result.error, c.error) << c.file;
     }
 }
 

@@ -40,8 +40,8 @@ public:
             return {};
         const SheetCell& cell = m_sheet->rows.at(index.row()).at(index.column());
         // A date column shows its serial numbers as the dates they are.
-        if (cell.kind == SheetCell::Number && m_sheet->headings.at(index.column()) == QLatin1String("日期"))
-            return dateOf(cell).value_or(cell.display());
+        if (cell.kind == SheetCell::Number && m_sheet->headings.at(index.column()) == QStringLiteral("日期"))
+            return dateOf(cell, m_sheet->date1904).value_or(cell.display());
         return cell.display();
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override

@@ -11,7 +11,7 @@ ZQB_PACKAGES=(
   # sound servers' sinks.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio gstreamer1.0-alsa
   googletest libgtest-dev libbenchmark-dev
-  fonts-noto-cjk xvfb xauth dbus gnome-keyring
+  fonts-noto-cjk fonts-wqy-microhei xvfb xauth dbus gnome-keyring
   # Print previews are read back as PDF text; the updater's tests serve
   # archives made by Info-ZIP from a local Python server; the package is
   # built by CPack and checked by the desktop validators.

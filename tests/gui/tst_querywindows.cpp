@@ -8,6 +8,7 @@
 #include "store/ui/FilterGroup.h"
 
 #include "GuiTestBase.h"
+#include "SheetCells.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -250,6 +251,20 @@ private slots:
         QVERIFY(clickEnabled(w.get(), "ButExcel"));
         QCOMPARE(f.seams.urls.size(), 1);
         QCOMPARE(w->grid()->currentRow(), 3);
+        {
+            // What the button wrote, read from its statement: the same rows
+            // and totals as the report above (rows and columns from 1).
+            const SheetCells book(exportedFile(f.seams));
+            QCOMPARE(book.text(1, 1), report.title());
+            QCOMPARE(book.row(2, 7), (QStringList { "序号", "日期", "收入类别", "金额", "账户名称", "家庭成员", "备注" }));
+            for (int r = 0; r < report.rows.size(); ++r) {
+                QStringList expected = report.rows.at(r);
+                expected[2] = QString::number(expected[2].remove(u',').toDouble(), 'g', 15);
+                QCOMPARE(book.row(r + 3, 7), QStringList { QString::number(r + 1) } + expected);
+            }
+            QCOMPARE(book.row(7, 7), (QStringList { "合计", "4", "", "11000.45", "", "", "" }));
+            QVERIFY(book.isNumber(5, 4) && book.isNumber(7, 4));
+        }
 #ifdef ZQB_HAVE_ORCUS
         const Sheet sheet(exportedFile(f.seams));
         QCOMPARE(sheet.text(0, 0), report.title());

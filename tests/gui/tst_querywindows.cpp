@@ -4,6 +4,8 @@
 // type.
 #include "app/ui/TfrmMain.h"
 #include "reports/ui/QueryWindows.h"
+#include "store/Database.h"
+#include "store/ExcelReport.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/FilterGroup.h"
 
@@ -14,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -292,6 +295,47 @@ private slots:
         QVERIFY(empty.isEmpty(3, 0));
 #endif
         QVERIFY(f.seams.messages.isEmpty());
+    }
+
+    void aLongListIsWrittenRowByRowFromItsStatement()
+    {
+        // More rows than a short report holds: read from the statement in the
+        // list's order and written row by row, every one numbered, the totals
+        // right under the last.
+        QueryFixture f;
+        const int n = int(kStreamedRows) + 7;
+        {
+            Transaction transaction;
+            for (int i = 0; i < n; ++i)
+                Database::run(QStringLiteral("INSERT INTO InTable (BName, IDate, IName, IMoney, AName, FName, Remark) "
+                                             "VALUES (?, ?, '工资', ?, '现金', '小红', '')"),
+                    { kBook, QDate(2025, 1, 1).addDays(i % 300).toString(Qt::ISODate), 1.25 + (i % 4) });
+            transaction.commit();
+        }
+        auto w = f.open<TfrmP_In>();
+        w->filters().setRange(QDate(2025, 1, 1), QDate(2025, 12, 31));
+        w->filters().setTicked(QStringLiteral("收入日期"), true);
+        QVERIFY(clickEnabled(w.get(), "ButQuery"));
+        QCOMPARE(w->statusTexts().first(), QStringLiteral("笔数：%1").arg(n));
+        QVERIFY(w->grid()->rowCount() < n);
+        QVERIFY(clickEnabled(w.get(), "ButExcel"));
+        QVERIFY(f.seams.messages.isEmpty());
+        const QString path = exportedFile(f.seams);
+        const SheetCells book(path);
+        double sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += 1.25 + (i % 4);
+        for (int r = 3; r < n + 3; r += 997) {
+            QCOMPARE(book.number(r, 1), double(r - 2));
+            QVERIFY(book.isNumber(r, 4));
+        }
+        QCOMPARE(book.number(n + 2, 1), double(n));
+        QVERIFY(book.isNumber(n + 3, 2) && book.isNumber(n + 3, 4));
+        QCOMPARE(book.number(n + 3, 2), double(n));
+        QCOMPARE(book.number(n + 3, 4), sum);
+        QVERIFY(!book.isNumber(n + 4, 1) && !book.isNumber(n + 4, 2));
+        QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+            QFile::ReadOwner | QFile::WriteOwner);
     }
 
     void theAccountExportHasNoDatesAndAFormattedTotal()

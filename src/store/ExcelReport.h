@@ -87,7 +87,8 @@ struct ExcelTable {
     bool numbered = true;
     // Sheet columns the first of the columns covers (merged when > 1).
     int firstSpan = 1;
-    // Records written after `rows`; its totals then stand for `totals`.
+    // Records written after `rows`; its totals then stand for `totals`. It
+    // is read once: a report with a source is written once.
     std::shared_ptr<ExcelRowSource> source;
 };
 

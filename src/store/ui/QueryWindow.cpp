@@ -166,11 +166,24 @@ QStringList QueryWindow::statusTexts() const
     return texts;
 }
 
+ExcelReport QueryWindow::excelLayout() const
+{
+    const QueryExport& excel = m_spec.excel;
+    ExcelReport report;
+    report.book = m_context.dm->book();
+    report.word = excel.word;
+    if (excel.range)
+        report.range = std::pair { m_filters->from(), m_filters->to() };
+    report.columns = excel.columns;
+    report.page = excel.page;
+    report.footerAddress = m_context.install.footerAddress();
+    return report;
+}
+
 ExcelReport QueryWindow::excelReport()
 {
     const QueryExport& excel = m_spec.excel;
-    ExcelReport report = streamedExcelReport();
-    report.source.reset();
+    ExcelReport report = excelLayout();
     report.rows = excelRows(*m_grid->listModel(), excel.columns);
     ExcelTotals totals(report.columns, excel.summed, true, excel.moneyTotals);
     for (const QStringList& row : std::as_const(report.rows))
@@ -182,17 +195,10 @@ ExcelReport QueryWindow::excelReport()
 ExcelReport QueryWindow::streamedExcelReport()
 {
     const QueryExport& excel = m_spec.excel;
-    ExcelReport report;
-    report.book = m_context.dm->book();
-    report.word = excel.word;
-    if (excel.range)
-        report.range = std::pair { m_filters->from(), m_filters->to() };
-    report.columns = excel.columns;
+    ExcelReport report = excelLayout();
     // The list as it is shown now, in a title click's order too.
     report.source = excelListSource(m_grid->listModel()->query(), report.book, m_listed, excel.columns,
         ExcelTotals(excel.columns, excel.summed, true, excel.moneyTotals));
-    report.page = excel.page;
-    report.footerAddress = m_context.install.footerAddress();
     return report;
 }
 

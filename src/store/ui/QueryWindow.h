@@ -65,6 +65,8 @@ protected:
     QuerySpec m_spec;
 
 private:
+    ExcelReport excelLayout() const; // title, columns, page setup: no rows yet
+
     QList<Condition> m_kept;
     qint64 m_listed = 0; // the last run's record count
     bool m_ran = false;

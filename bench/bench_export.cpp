@@ -3,6 +3,7 @@
 // with the window's whole layout, beside libxlsxwriter alone writing the same
 // rows read through the sqlite3 C API (constant-memory mode, no layout).
 //   export/TfrmP_Out/all/{ours,raw}
+//   export/TfrmP_Out/all/read   ours reading the records only, no sheet
 // Each side reports the growth of the heap in use over its run, sampled every
 // 2,000 rows (peak_MiB); the file is removed outside the timing.
 #include "LargeBook.h"
@@ -123,6 +124,25 @@ void ours(benchmark::State& st)
     st.counters["peak_MiB"] = peak;
 }
 
+// Ours without the sheet: the records read from the statement as the grid
+// shows them, with the totals; where ours spends its time beside the writer.
+void read(benchmark::State& st)
+{
+    Setup& s = setup();
+    const QueryExport& excel = reports::expenseQuery().excel;
+    for (auto _ : st) {
+        const auto source = excelListSource(s.list, book(), s.rows, excel.columns,
+            ExcelTotals(excel.columns, excel.summed, true, excel.moneyTotals));
+        QStringList record;
+        qint64 rows = 0;
+        while (source->next(record))
+            ++rows;
+        benchmark::DoNotOptimize(source->totals());
+        benchmark::DoNotOptimize(rows);
+    }
+    st.counters["rows"] = double(s.rows);
+}
+
 void raw(benchmark::State& st)
 {
     Setup& s = setup();
@@ -168,7 +188,7 @@ int registerAll()
 {
     using Body = void (*)(benchmark::State&);
     const std::pair<const char*, Body> sides[] = { { "export/TfrmP_Out/all/ours", ours },
-        { "export/TfrmP_Out/all/raw", raw } };
+        { "export/TfrmP_Out/all/read", read }, { "export/TfrmP_Out/all/raw", raw } };
     for (const auto& [name, body] : sides)
         benchmark::RegisterBenchmark(name,
             [body = body](benchmark::State& st) {

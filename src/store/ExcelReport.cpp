@@ -6,10 +6,10 @@
 #include "store/ListQuery.h"
 
 #include <QAbstractItemModel>
-#include <QSqlError>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QStandardPaths>
 #include <QUrl>
 

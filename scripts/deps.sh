@@ -13,7 +13,9 @@ ZQB_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
   clang-14 libclang-rt-14-dev
-  fonts-noto-cjk xvfb xauth dbus gnome-keyring
+  # Saved PDFs: a CJK font whose ideographs share no glyph with the radicals,
+  # so a PDF's text reads back as printed.
+  fonts-noto-cjk fonts-wqy-microhei xvfb xauth dbus gnome-keyring
   # Print previews are read back as PDF text; the updater's tests serve
   # archives made by Info-ZIP from a local Python server; the package is
   # built by CPack and checked by the desktop validators.

@@ -1,12 +1,15 @@
 #include "store/ExcelReport.h"
 
+#include "store/Database.h"
 #include "store/DbError.h"
 #include "store/Formats.h"
+#include "store/ListQuery.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -15,6 +18,11 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace zqb {
 
@@ -113,15 +121,29 @@ private:
 // Lays the report out top to bottom, one row after the other.
 class SheetWriter {
 public:
-    SheetWriter(const ExcelReport& report, lxw_workbook* book, lxw_worksheet* sheet)
+    SheetWriter(const ExcelReport& report, lxw_workbook* book, lxw_worksheet* sheet, const ExcelProgress& progress)
         : m_report(report)
         , m_sheet(sheet)
         , m_formats(book)
+        , m_progress(progress)
+        , m_total(recordsOf(report))
     {
         int columns = columnsOf(report);
         for (const ExcelTable& table : report.moreTables)
             columns = std::max(columns, columnsOf(table));
         m_lastColumn = lxw_col_t(std::max(columns, 1) - 1);
+    }
+
+    static qint64 recordsOf(const ExcelReport& report)
+    {
+        qint64 records = 0;
+        const auto add = [&](const ExcelTable& table) {
+            records += table.rows.size() + (table.source ? table.source->expected() : 0);
+        };
+        add(report);
+        for (const ExcelTable& table : report.moreTables)
+            add(table);
+        return records;
     }
 
     void write()
@@ -140,6 +162,9 @@ private:
     const ExcelReport& m_report;
     lxw_worksheet* m_sheet;
     Formats m_formats;
+    const ExcelProgress& m_progress;
+    qint64 m_total;
+    qint64 m_written = 0;
     lxw_col_t m_lastColumn = 0;
     lxw_row_t m_row = 0; // the next row to write
 
@@ -267,18 +292,35 @@ private:
         writeRow(table, heads, kinds, wraps, true, false);
 
         qint64 number = 0;
-        for (const QStringList& record : table.rows) {
+        QStringList cells;
+        const auto writeRecord = [&](const QStringList& record) {
+            cells.clear();
             if (table.numbered)
-                writeRow(table, QStringList { QString::number(++number) } + record, kinds, wraps, false, false);
-            else
-                writeRow(table, record, kinds, wraps, false, false);
+                cells << QString::number(++number);
+            cells += record;
+            writeRow(table, cells, kinds, wraps, false, false);
+            if (m_progress && ++m_written % kProgressStep == 0)
+                m_progress(m_written, m_total);
+        };
+        for (const QStringList& record : table.rows)
+            writeRecord(record);
+        std::optional<QStringList> totals = table.totals;
+        if (table.source) {
+            QStringList record;
+            while (table.source->next(record))
+                writeRecord(record);
+            totals = table.source->totals();
         }
-        if (table.totals) {
-            const QStringList totals
-                = table.numbered ? QStringList { QStringLiteral("合计") } + *table.totals : *table.totals;
-            writeRow(table, totals, kinds, wraps, false, true);
+        if (m_progress)
+            m_progress(m_written, m_total);
+        if (totals) {
+            if (table.numbered)
+                totals->prepend(QStringLiteral("合计"));
+            writeRow(table, *totals, kinds, wraps, false, true);
         }
     }
+
+    static constexpr qint64 kProgressStep = 2000;
 
     static QString footerText(const QString& address)
     {
@@ -307,12 +349,44 @@ private:
     }
 };
 
-QString uniquePath(const QDir& dir, const QString& stem)
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// A new file of the user's alone, made here so that no other name or mode
+// can stand in its place; the workbook is then written into it.
+QString createUnique(const QDir& dir, const QString& stem)
 {
-    QString path = dir.filePath(stem + QStringLiteral(".xlsx"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(stem + QStringLiteral("-%1.xlsx").arg(n));
-    return path;
+    for (int n = 1; n < 1000; ++n) {
+        const QString path
+            = dir.filePath(stem + (n == 1 ? QStringLiteral(".xlsx") : QStringLiteral("-%1.xlsx").arg(n)));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+            return path;
+        if (!file.exists())
+            break;
+    }
+    throw DbError(QStringLiteral("无法在 %1 创建文件").arg(dir.path()));
+}
+
+// The folder, made for the user alone when missing; an existing one must be
+// a real folder of the user's and is closed to others.
+void makePrivateFolder(const QString& folder)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    QDir dir;
+    if (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).absolutePath();
+        if (!dir.mkpath(parent) || !dir.mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            throw DbError(QStringLiteral("无法创建文件夹 %1").arg(folder));
+    }
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    const QByteArray native = QFile::encodeName(path);
+    if (lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()
+        || ((info.st_mode & 077) != 0 && chmod(native.constData(), 0700) != 0))
+        throw DbError(QStringLiteral("文件夹 %1 不属于当前用户").arg(folder));
+#else
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#endif
 }
 
 } // namespace
@@ -356,24 +430,104 @@ QString ExcelReport::title() const
     return text;
 }
 
-QStringList excelCountAndSums(const ExcelTable& table, const QList<int>& summedColumns, bool withCount)
+ExcelTotals::ExcelTotals(
+    const QList<ExcelColumn>& columns, const QList<int>& summedColumns, bool withCount, bool separators)
+    : m_cents(columns.size(), 0)
+    , m_withCount(withCount)
+    , m_separators(separators)
 {
-    QStringList totals(table.columns.size());
-    if (withCount && !totals.isEmpty())
-        totals[0] = QString::number(table.rows.size());
+    for (const ExcelColumn& column : columns)
+        m_kinds << column.kind;
     for (const int sheetColumn : summedColumns) {
         const int i = sheetColumn - 2; // column 1 is "序号"
-        if (i < 0 || i >= totals.size())
-            continue;
-        qint64 cents = 0;
-        for (const QStringList& record : table.rows) {
-            if (i < record.size())
-                cents += std::llround(readNumber(record[i]).value_or(0) * 100);
-        }
-        totals[i] = table.columns[i].kind == ExcelKind::Count ? QString::number(cents / 100)
-                                                              : QString::number(double(cents) / 100, 'f', 2);
+        if (i >= 0 && i < columns.size())
+            m_summed << i;
+    }
+}
+
+void ExcelTotals::add(const QStringList& record)
+{
+    ++m_count;
+    for (const int i : m_summed) {
+        if (i < record.size())
+            m_cents[i] += std::llround(readNumber(record[i]).value_or(0) * 100);
+    }
+}
+
+QStringList ExcelTotals::texts() const
+{
+    QStringList totals(m_kinds.size());
+    if (m_withCount && !totals.isEmpty())
+        totals[0] = QString::number(m_count);
+    for (const int i : m_summed) {
+        const qint64 cents = m_cents.at(i);
+        if (m_separators)
+            totals[i] = moneyText(double(cents) / 100);
+        else
+            totals[i] = m_kinds.at(i) == ExcelKind::Count ? QString::number(cents / 100)
+                                                          : QString::number(double(cents) / 100, 'f', 2);
     }
     return totals;
+}
+
+QStringList excelCountAndSums(const ExcelTable& table, const QList<int>& summedColumns, bool withCount)
+{
+    ExcelTotals totals(table.columns, summedColumns, withCount);
+    for (const QStringList& record : table.rows)
+        totals.add(record);
+    return totals.texts();
+}
+
+namespace {
+
+class ListSource final : public ExcelRowSource {
+public:
+    ListSource(const ListQuery& list, const QString& book, qint64 expected, const QList<ExcelColumn>& columns,
+        ExcelTotals totals)
+        : m_expected(expected)
+        , m_totals(std::move(totals))
+    {
+        for (const ExcelColumn& column : columns) {
+            const int c = list.columnOf(column.caption);
+            m_columns << (c < 0 ? std::nullopt : std::optional<Column>(list.columns.at(c)));
+            m_fields << c;
+        }
+        m_statement = Database::exec(list.selectSql(), list.values(book));
+    }
+
+    qint64 expected() const override { return m_expected; }
+
+    bool next(QStringList& record) override
+    {
+        if (!m_statement.next()) {
+            if (m_statement.lastError().isValid())
+                throw DbError(m_statement.lastError().text());
+            m_statement.finish();
+            return false;
+        }
+        record.clear();
+        for (qsizetype i = 0; i < m_fields.size(); ++i)
+            record << (m_columns.at(i) ? shownText(*m_columns.at(i), m_statement.value(m_fields.at(i))) : QString());
+        m_totals.add(record);
+        return true;
+    }
+
+    std::optional<QStringList> totals() const override { return m_totals.texts(); }
+
+private:
+    qint64 m_expected;
+    ExcelTotals m_totals;
+    QList<std::optional<Column>> m_columns;
+    QList<int> m_fields;
+    QSqlQuery m_statement;
+};
+
+} // namespace
+
+std::shared_ptr<ExcelRowSource> excelListSource(const ListQuery& list, const QString& book, qint64 expected,
+    const QList<ExcelColumn>& columns, ExcelTotals totals)
+{
+    return std::make_shared<ListSource>(list, book, expected, columns, std::move(totals));
 }
 
 QList<QStringList> excelRows(QAbstractItemModel& model, const QStringList& captions)
@@ -409,26 +563,25 @@ QList<QStringList> excelRows(QAbstractItemModel& model, const QList<ExcelColumn>
     return excelRows(model, captions);
 }
 
-QString writeExcelReport(const ExcelReport& report, const QString& folder)
+QString writeExcelReport(const ExcelReport& report, const QString& folder, const ExcelProgress& progress)
 {
-    QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral(".")))
-        throw DbError(QStringLiteral("无法创建文件夹 %1").arg(folder));
+    makePrivateFolder(folder);
+    const QDir dir(folder);
     const QString stem = fileNamePart(report.book) + QLatin1Char('-') + fileNamePart(wordOf(report)) + QLatin1Char('-')
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString path = uniquePath(dir, stem);
+    const QString path = createUnique(dir, stem);
     const QByteArray nativePath = QFile::encodeName(path);
-    const QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
+    // The library's own scratch files stay in the private folder too.
+    const QByteArray tmpdir = QFile::encodeName(dir.absolutePath());
 
-    // Not the constant-memory mode: it writes inline strings, which some
-    // readers (orcus 0.17) drop; shared strings are read by every one, and
-    // 100,000 rows still take about two seconds and ~100 MB.
     lxw_workbook_options options {};
-    options.constant_memory = LXW_FALSE;
+    options.constant_memory = SheetWriter::recordsOf(report) > kStreamedRows ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = const_cast<char*>(tmpdir.constData());
     lxw_workbook* book = workbook_new_opt(nativePath.constData(), &options);
-    if (!book)
+    if (!book) {
+        QFile::remove(path);
         throw DbError(QStringLiteral("无法创建 %1").arg(path));
+    }
 
     const QByteArray title = (report.book + QLatin1Char('-') + wordOf(report)).toUtf8();
     lxw_doc_properties properties {};
@@ -439,29 +592,47 @@ QString writeExcelReport(const ExcelReport& report, const QString& folder)
     const bool nameOk
         = !sheetName.isEmpty() && workbook_validate_sheet_name(book, sheetName.constData()) == LXW_NO_ERROR;
     lxw_worksheet* sheet = workbook_add_worksheet(book, nameOk ? sheetName.constData() : nullptr);
-    if (sheet)
-        SheetWriter(report, book, sheet).write();
+    try {
+        if (sheet)
+            SheetWriter(report, book, sheet, progress).write();
+    } catch (...) {
+        // A read that failed half-way leaves no half a workbook behind.
+        workbook_close(book);
+        QFile::remove(path);
+        throw;
+    }
     const lxw_error error = workbook_close(book);
     if (!sheet || error != LXW_NO_ERROR) {
         QFile::remove(path);
         throw DbError(QStringLiteral("无法创建 %1：%2").arg(path, QString::fromUtf8(lxw_strerror(error))));
     }
+    // fopen kept the mode the file was made with; make sure of it.
+    QFile::setPermissions(path, kOwnerOnly);
     return path;
 }
 
-bool exportExcel(const ExcelReport& report, Shell& shell, Messages& messages, const QString& tempFolder)
+QString excelExportFolder()
 {
-    const QString folder = tempFolder.isEmpty()
-        ? QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/zqb-export")
-        : tempFolder;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return base + QStringLiteral("/exports");
+}
+
+bool exportExcel(
+    const ExcelReport& report, Shell& shell, Messages& messages, const QString& folder, const ExcelProgress& progress)
+{
+    QString path;
     try {
-        const QString path = writeExcelReport(report, folder);
-        if (shell.openUrl(QUrl::fromLocalFile(path).toString()))
-            return true;
-    } catch (const DbError&) {
+        path = writeExcelReport(report, folder.isEmpty() ? excelExportFolder() : folder, progress);
+    } catch (const DbError& e) {
+        messages.error(kCannotCreate, kAppTitle, e.message());
+        return false;
     }
-    messages.error(kCannotCreate);
-    return false;
+    if (!shell.openUrl(QUrl::fromLocalFile(path).toString()))
+        messages.information(QStringLiteral("Excel文件已保存为：\n%1\n本机没有能打开它的电子表格程序，请另行打开该文件。")
+                                 .arg(QDir::toNativeSeparators(path)));
+    return true;
 }
 
 } // namespace zqb

@@ -10,12 +10,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 class QAbstractItemModel;
 
 namespace zqb {
+
+struct ListQuery;
 
 // How a column's texts are written. The number kinds give numeric cells when
 // the shown text reads as a number (thousands separators allowed); any other
@@ -54,6 +58,20 @@ struct ExcelPageSetup {
     static ExcelPageSetup portrait();
 };
 
+// The records of a table handed over one at a time, in order, so that a long
+// list goes from its statement into the sheet without being held whole.
+class ExcelRowSource {
+public:
+    virtual ~ExcelRowSource() = default;
+    // How many records to expect (for progress and the writer's mode).
+    virtual qint64 expected() const = 0;
+    // The next record's texts, one per column; false after the last. May
+    // throw DbError.
+    virtual bool next(QStringList& record) = 0;
+    // The totals row, as ExcelTable::totals, once every record was read.
+    virtual std::optional<QStringList> totals() const = 0;
+};
+
 // One bordered table of the sheet: heads row, one row per record, totals row.
 struct ExcelTable {
     // A label row above the heads, merged over the sheet's width, unbordered.
@@ -69,6 +87,9 @@ struct ExcelTable {
     bool numbered = true;
     // Sheet columns the first of the columns covers (merged when > 1).
     int firstSpan = 1;
+    // Records written after `rows`; its totals then stand for `totals`. It
+    // is read once: a report with a source is written once.
+    std::shared_ptr<ExcelRowSource> source;
 };
 
 // A whole export. Its own table fields are the sheet's first table, and its
@@ -93,10 +114,34 @@ struct ExcelReport : ExcelTable {
     QString title() const;
 };
 
-// The texts of the totals row of a numbered table: the record count in
-// column 2 (withCount) and the sums of the given sheet columns (1 = "序号",
-// so "合计金额 in column 4" is 4), summed in cents. Other columns empty.
+// The totals row of a numbered table, added up record by record: the record
+// count in column 2 (withCount) and the sums of the given sheet columns (1 =
+// "序号", so "合计金额 in column 4" is 4), summed in cents; other columns
+// empty. Sums read "1234.50", or "1,234.50" with separators.
+class ExcelTotals {
+public:
+    ExcelTotals(const QList<ExcelColumn>& columns, const QList<int>& summedColumns, bool withCount = true,
+        bool separators = false);
+    void add(const QStringList& record);
+    QStringList texts() const;
+
+private:
+    QList<ExcelKind> m_kinds;
+    QList<int> m_summed; // indexes into a record
+    QList<qint64> m_cents; // per record column
+    qint64 m_count = 0;
+    bool m_withCount;
+    bool m_separators;
+};
+
+// ExcelTotals over the table's rows.
 QStringList excelCountAndSums(const ExcelTable& table, const QList<int>& summedColumns, bool withCount = true);
+
+// The records of a list of the book, walked once from its statement in the
+// list's order, each as the grid shows it under the columns' captions (a
+// caption the list lacks gives empty texts); the totals as ExcelTotals.
+std::shared_ptr<ExcelRowSource> excelListSource(const ListQuery& list, const QString& book, qint64 expected,
+    const QList<ExcelColumn>& columns, ExcelTotals totals);
 
 // The display texts of every row of a model (a SQL model is fetched to its
 // end) under the given header captions; a caption the model lacks gives
@@ -105,14 +150,30 @@ QList<QStringList> excelRows(QAbstractItemModel& model, const QStringList& capti
 // The same under the captions of the columns.
 QList<QStringList> excelRows(QAbstractItemModel& model, const QList<ExcelColumn>& columns);
 
-// Writes the report into folder (made when missing) as
-// "<book>-<word>-yyyyMMdd-HHmmss.xlsx" and returns its path. DbError when
-// the workbook cannot be written.
-QString writeExcelReport(const ExcelReport& report, const QString& folder);
+// Told (written, total) every few thousand records and at the end.
+using ExcelProgress = std::function<void(qint64, qint64)>;
+
+// Reports of more records than this are written in the spreadsheet library's
+// constant-memory mode: each row goes to disk as it is written. Shorter ones
+// keep the shared-string table, which every reader takes (some older ones
+// drop the inline strings of the other mode).
+inline constexpr qint64 kStreamedRows = 5000;
+
+// Writes the report into folder (made private when missing) as
+// "<book>-<word>-yyyyMMdd-HHmmss.xlsx", readable by the user alone, and
+// returns its path. DbError when the workbook cannot be written; nothing is
+// left behind then.
+QString writeExcelReport(const ExcelReport& report, const QString& folder, const ExcelProgress& progress = {});
+
+// The user's own folder for exports, under the cache (or runtime) folder.
+QString excelExportFolder();
 
 // What the "Excel" buttons do: write the report into the export folder
-// (tempFolder, or <temp>/zqb-export) and open it in the spreadsheet program.
-// On failure the user sees "无法创建Xls文件，请确认是否安装EXCEL"; false.
-bool exportExcel(const ExcelReport& report, Shell& shell, Messages& messages, const QString& tempFolder = {});
+// (folder, or excelExportFolder()) and open it in the spreadsheet program.
+// When it was written but cannot be opened the user is told where it is;
+// when it could not be written, "无法创建Xls文件，请确认是否安装EXCEL" and
+// false.
+bool exportExcel(const ExcelReport& report, Shell& shell, Messages& messages, const QString& folder = {},
+    const ExcelProgress& progress = {});
 
 } // namespace zqb

@@ -13,6 +13,8 @@ struct InstallSettings {
 
     QString helpPage() const { return webHost + QStringLiteral("/help/zqbyhsc.htm"); }
     QString homePage() const { return webHost + QStringLiteral("/zqb/"); }
+    // The one address of every export's and print's footer.
+    QString footerAddress() const { return homePage(); }
     QString downloadAddress() const { return webHost + QStringLiteral("/zqb/update/update.zip"); }
     QString openBookPage() const { return webHost + QStringLiteral("/zqb/SoftIndex_zqb.html"); }
     QString updateIndex() const { return webHost + QStringLiteral("/zqb/update/update.html"); }

@@ -1,8 +1,16 @@
 #include "store/ListQuery.h"
 
+#include "store/Formats.h"
 #include "store/TfrmDM.h"
 
 namespace zqb {
+
+QString shownText(const Column& column, const QVariant& value)
+{
+    if (column.kind == Column::Amount && !value.isNull() && !value.toString().isEmpty())
+        return moneyText(value.toDouble());
+    return value.toString();
+}
 
 QString ListQuery::selectSql() const
 {

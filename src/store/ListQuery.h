@@ -18,6 +18,9 @@ struct Column {
     int width = 0;      // pixels; 0 leaves the grid's own width
 };
 
+// A value as the grid shows it: amounts as money ("1,234.50"), the rest as text.
+QString shownText(const Column& column, const QVariant& value);
+
 // One filter condition: a program-constant text with "?" for each value.
 struct Condition {
     QString sql;          // "IDate BETWEEN ? AND ?", "instr(Remark, ?) > 0"

@@ -88,27 +88,11 @@ QString run(const QString& program, const QStringList& args)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Qt's PDF writer maps a glyph that the CJK font shares between a radical
-// and its ideograph back to the radical (U+2F0A for 入, U+2EDA for 页); the
-// page looks right, the extracted text reads the radical. Read it back as
-// the ideograph.
-QString ideographs(QString text)
-{
-    for (QChar& c : text) {
-        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FD5)
-            c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
-        else if (c.unicode() == 0x2EDA)
-            c = QChar(u'页');
-    }
-    return text;
-}
-
 // Each page's text, laid out as printed.
 QStringList pdfPages(const QString& path)
 {
     QStringList pages
-        = ideographs(run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") }))
-              .split(QChar(u'\f'));
+        = run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") }).split(QChar(u'\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -138,6 +122,7 @@ class TstPrint : public QObject {
 private slots:
     void pdfPagesCarryPageSumsAndTheGrandTotal();
     void noRowsPrintOnePageWithHeadsAndZeroTotals();
+    void savedTextIsTheIdeographsPrinted();
     void portraitReportHasNoBookInTitleAndCountsWithoutDecimals();
     void layoutWithoutTotalsHasNoSumsOrFooter();
     void unwritablePdfLeavesNothing();
@@ -187,6 +172,51 @@ void TstPrint::pdfPagesCarryPageSumsAndTheGrandTotal()
     const QString row7 = QStringLiteral("7\\s+2026-12-07\\s+工资收入\\s+%1\\s+工商银行卡\\s+张三\\s+第7笔")
                              .arg(QRegularExpression::escape(moneyText(centsOf(6) / 100.0)));
     QVERIFY2(QRegularExpression(row7).match(pages.at(0)).hasMatch(), qPrintable(pages.at(0)));
+}
+
+void TstPrint::savedTextIsTheIdeographsPrinted()
+{
+    // Words whose glyphs the CJK fonts share with radicals (日 ⽇, 入 ⼊,
+    // 工 ⼯, 户 ⼾, 月 ⽉, 页 ⻚, 长 ⻓, 门 ⻔, 金 ⾦): copy and search give
+    // what was printed, never a radical.
+    PrintDocument document;
+    document.book = QStringLiteral("我家");
+    document.footerAddress = kAddress;
+    document.printedAt = QDateTime(QDate(2026, 12, 20), QTime(9, 30, 5));
+    document.layout.titleWord = QStringLiteral("收入报表");
+    document.layout.columns = {
+        { QStringLiteral("序号"), QStringLiteral("ID"), false, false, 0.6 },
+        { QStringLiteral("日期"), QStringLiteral("IDate"), false, false, 1 },
+        { QStringLiteral("收入类别"), QStringLiteral("IName"), false, false, 1 },
+        { QStringLiteral("金额"), QStringLiteral("IMoney"), true, true, 1 },
+        { QStringLiteral("账户名称"), QStringLiteral("AName"), false, false, 1 },
+        { QStringLiteral("备注"), QStringLiteral("Remark"), false, false, 2 },
+    };
+    const QList<QStringList> rows {
+        { "1", "2026-12-01", "工资", "5000.00", "工资卡账户", "十二月长门金" },
+        { "2", "2026-12-02", "收入", "12.50", "现金", "月见风雨马鱼鸟龙" },
+    };
+    document.rows = rows;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("words.pdf"));
+    QVERIFY(printToPdf(document, path));
+    const QString text = run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
+    if (text.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    for (const QChar c : text)
+        QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF,
+            qPrintable(QStringLiteral("U+%1 in: %2").arg(c.unicode(), 4, 16, QLatin1Char('0')).arg(text)));
+    QVERIFY2(QRegularExpression(QStringLiteral("日期\\s+收入类别\\s+金额\\s+账户名称\\s+备注")).match(text).hasMatch(),
+        qPrintable(text));
+    for (const QStringList& row : rows) {
+        QStringList cells = row;
+        cells[3] = moneyText(row[3].toDouble());
+        QStringList escaped;
+        for (const QString& cell : cells)
+            escaped << QRegularExpression::escape(cell);
+        QVERIFY2(QRegularExpression(escaped.join(QStringLiteral("\\s+"))).match(text).hasMatch(), qPrintable(text));
+    }
+    QVERIFY2(text.contains(QStringLiteral("页数 1")) && text.contains(QStringLiteral("我家收入报表")), qPrintable(text));
 }
 
 void TstPrint::noRowsPrintOnePageWithHeadsAndZeroTotals()

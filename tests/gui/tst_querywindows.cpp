@@ -4,15 +4,19 @@
 // type.
 #include "app/ui/TfrmMain.h"
 #include "reports/ui/QueryWindows.h"
+#include "store/Database.h"
+#include "store/ExcelReport.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/FilterGroup.h"
 
 #include "GuiTestBase.h"
+#include "SheetCells.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -250,6 +254,20 @@ private slots:
         QVERIFY(clickEnabled(w.get(), "ButExcel"));
         QCOMPARE(f.seams.urls.size(), 1);
         QCOMPARE(w->grid()->currentRow(), 3);
+        {
+            // What the button wrote, read from its statement: the same rows
+            // and totals as the report above (rows and columns from 1).
+            const SheetCells book(exportedFile(f.seams));
+            QCOMPARE(book.text(1, 1), report.title());
+            QCOMPARE(book.row(2, 7), (QStringList { "序号", "日期", "收入类别", "金额", "账户名称", "家庭成员", "备注" }));
+            for (int r = 0; r < report.rows.size(); ++r) {
+                QStringList expected = report.rows.at(r);
+                expected[2] = QString::number(expected[2].remove(u',').toDouble(), 'g', 15);
+                QCOMPARE(book.row(r + 3, 7), QStringList { QString::number(r + 1) } + expected);
+            }
+            QCOMPARE(book.row(7, 7), (QStringList { "合计", "4", "", "11000.45", "", "", "" }));
+            QVERIFY(book.isNumber(5, 4) && book.isNumber(7, 4));
+        }
 #ifdef ZQB_HAVE_ORCUS
         const Sheet sheet(exportedFile(f.seams));
         QCOMPARE(sheet.text(0, 0), report.title());
@@ -277,6 +295,47 @@ private slots:
         QVERIFY(empty.isEmpty(3, 0));
 #endif
         QVERIFY(f.seams.messages.isEmpty());
+    }
+
+    void aLongListIsWrittenRowByRowFromItsStatement()
+    {
+        // More rows than a short report holds: read from the statement in the
+        // list's order and written row by row, every one numbered, the totals
+        // right under the last.
+        QueryFixture f;
+        const int n = int(kStreamedRows) + 7;
+        {
+            Transaction transaction;
+            for (int i = 0; i < n; ++i)
+                Database::run(QStringLiteral("INSERT INTO InTable (BName, IDate, IName, IMoney, AName, FName, Remark) "
+                                             "VALUES (?, ?, '工资', ?, '现金', '小红', '')"),
+                    { kBook, QDate(2025, 1, 1).addDays(i % 300).toString(Qt::ISODate), 1.25 + (i % 4) });
+            transaction.commit();
+        }
+        auto w = f.open<TfrmP_In>();
+        w->filters().setRange(QDate(2025, 1, 1), QDate(2025, 12, 31));
+        w->filters().setTicked(QStringLiteral("收入日期"), true);
+        QVERIFY(clickEnabled(w.get(), "ButQuery"));
+        QCOMPARE(w->statusTexts().first(), QStringLiteral("笔数：%1").arg(n));
+        QVERIFY(w->grid()->rowCount() < n);
+        QVERIFY(clickEnabled(w.get(), "ButExcel"));
+        QVERIFY(f.seams.messages.isEmpty());
+        const QString path = exportedFile(f.seams);
+        const SheetCells book(path);
+        double sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += 1.25 + (i % 4);
+        for (int r = 3; r < n + 3; r += 997) {
+            QCOMPARE(book.number(r, 1), double(r - 2));
+            QVERIFY(book.isNumber(r, 4));
+        }
+        QCOMPARE(book.number(n + 2, 1), double(n));
+        QVERIFY(book.isNumber(n + 3, 2) && book.isNumber(n + 3, 4));
+        QCOMPARE(book.number(n + 3, 2), double(n));
+        QCOMPARE(book.number(n + 3, 4), sum);
+        QVERIFY(!book.isNumber(n + 4, 1) && !book.isNumber(n + 4, 2));
+        QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+            QFile::ReadOwner | QFile::WriteOwner);
     }
 
     void theAccountExportHasNoDatesAndAFormattedTotal()

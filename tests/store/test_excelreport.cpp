@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -43,16 +44,46 @@ const QString kFailure = QStringLiteral("#竹桥宝记账软件|无法创建Xls�
 // Rows and columns count from 1, as the sheet names them.
 using Sheet = test::SheetCells;
 
-QString sheetXml(const QString& path)
+QString zipEntry(const QString& path, const char* entry)
 {
     const QByteArray native = QFile::encodeName(path);
     orcus::zip_archive_stream_fd stream(native.constData());
     orcus::zip_archive zip(&stream);
     zip.load();
     std::vector<unsigned char> buf;
-    if (!zip.read_file_entry("xl/worksheets/sheet1.xml", buf))
+    if (!zip.read_file_entry(entry, buf))
         return {};
     return QString::fromUtf8(reinterpret_cast<const char*>(buf.data()), qsizetype(buf.size()));
+}
+
+QString sheetXml(const QString& path)
+{
+    return zipEntry(path, "xl/worksheets/sheet1.xml");
+}
+
+// Every cell of the sheet that holds something, as "A3 s=2 text|日期" or
+// "C3 s=4 <v>1234.5</v>": shared and inline strings both as their text.
+QStringList sheetCells(const QString& path)
+{
+    QStringList shared;
+    const QRegularExpression item(QStringLiteral("<si><t[^>]*>(.*?)</t></si>"));
+    for (auto m = item.globalMatch(zipEntry(path, "xl/sharedStrings.xml")); m.hasNext();)
+        shared << m.next().captured(1);
+    QStringList out;
+    const QRegularExpression cell(
+        QStringLiteral("<c r=\"([A-Z]+\\d+)\"( s=\"\\d+\")?(?: t=\"(s|inlineStr)\")?>(.*?)</c>"));
+    const QRegularExpression inlineText(QStringLiteral("^<is><t[^>]*>(.*)</t></is>$"));
+    const QRegularExpression value(QStringLiteral("^<v>(.*)</v>$"));
+    for (auto m = cell.globalMatch(sheetXml(path)); m.hasNext();) {
+        const auto c = m.next();
+        QString content = c.captured(4);
+        if (c.captured(3) == QLatin1String("s"))
+            content = QStringLiteral("text|") + shared.value(value.match(content).captured(1).toInt());
+        else if (c.captured(3) == QLatin1String("inlineStr"))
+            content = QStringLiteral("text|") + inlineText.match(content).captured(1);
+        out << c.captured(1) + c.captured(2) + QLatin1Char(' ') + content;
+    }
+    return out;
 }
 
 // The income list of a window: a date, two amounts and a remark.
@@ -287,7 +318,7 @@ TEST(ExcelRows, TakesEveryRowByCaption)
     EXPECT_EQ(rows[4], (QStringList { "c4", "b4", "" }));
 }
 
-TEST_F(ExcelReportTest, ExportOpensTheWorkbookOrSaysItCannot)
+TEST_F(ExcelReportTest, ExportOpensTheWorkbookOrSaysWhereItIs)
 {
     test::ScriptedSeams seams;
     ASSERT_TRUE(exportExcel(incomeReport(), seams, seams, dir.path()));
@@ -307,12 +338,119 @@ TEST_F(ExcelReportTest, ExportOpensTheWorkbookOrSaysItCannot)
     EXPECT_TRUE(failing.urls.isEmpty());
     EXPECT_THROW(writeExcelReport(incomeReport(), file.fileName() + QStringLiteral("/sub")), DbError);
 
-    // No program to open it.
+    // No program to open it: the file was written, and the user learns where.
     struct NoSpreadsheet : Shell {
         bool openUrl(const QString&) override { return false; }
         bool startDetached(const QString&, const QStringList&, const QString&) override { return false; }
     } shell;
     test::ScriptedSeams messages;
-    EXPECT_FALSE(exportExcel(incomeReport(), shell, messages, dir.path()));
-    EXPECT_EQ(messages.messages, QStringList { kFailure });
+    const QString folder = dir.filePath(QStringLiteral("unopened"));
+    EXPECT_TRUE(exportExcel(incomeReport(), shell, messages, folder));
+    const QStringList written = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(written[0]));
+    EXPECT_EQ(messages.messages,
+        QStringList { QStringLiteral("竹桥宝记账软件|Excel文件已保存为：\n%1\n本机没有能打开它的电子表格程序，请另行打开该文件。").arg(path) });
+}
+
+TEST_F(ExcelReportTest, ExportsAreTheUsersAlone)
+{
+    // A folder made for the export, one that others could read, and the
+    // default one: each ends closed to others, each file readable by the user
+    // alone, nothing of the library's scratch files left beside it.
+    QDir(dir.path()).mkdir(QStringLiteral("open"));
+    QFile::setPermissions(dir.filePath(QStringLiteral("open")),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    ExcelReport big = incomeReport();
+    for (int i = 0; i < int(kStreamedRows); ++i)
+        big.rows << big.rows.at(i % 3);
+    const QFile::Permissions ownerDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString& folder : { dir.filePath(QStringLiteral("made/here")), dir.filePath(QStringLiteral("open")) }) {
+        for (const ExcelReport& report : { incomeReport(), big }) {
+            const QString path = writeExcelReport(report, folder);
+            EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                QFile::ReadOwner | QFile::WriteOwner)
+                << path.toStdString();
+            EXPECT_EQ(QFileInfo(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), ownerDir)
+                << folder.toStdString();
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2)
+            << folder.toStdString();
+    }
+    EXPECT_TRUE(excelExportFolder().startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)))
+        << excelExportFolder().toStdString();
+    EXPECT_FALSE(excelExportFolder().startsWith(QDir::tempPath()));
+
+    // A link where the folder should be is not followed.
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("open")), link));
+    EXPECT_THROW(writeExcelReport(incomeReport(), link), DbError);
+}
+
+namespace {
+// Records handed over one at a time; fails after `failAfter` of them.
+class CountingSource : public ExcelRowSource {
+public:
+    CountingSource(QList<QStringList> rows, const ExcelTable& layout, int failAfter = -1)
+        : m_rows(std::move(rows))
+        , m_totals(layout.columns, { 3, 4 })
+        , m_failAfter(failAfter)
+    {
+    }
+    qint64 expected() const override { return m_rows.size(); }
+    bool next(QStringList& record) override
+    {
+        if (m_next == m_failAfter)
+            throw DbError(QStringLiteral("database disk image is malformed"));
+        if (m_next >= m_rows.size())
+            return false;
+        record = m_rows.at(m_next++);
+        m_totals.add(record);
+        return true;
+    }
+    std::optional<QStringList> totals() const override { return m_totals.texts(); }
+
+private:
+    QList<QStringList> m_rows;
+    ExcelTotals m_totals;
+    int m_failAfter;
+    int m_next = 0;
+};
+} // namespace
+
+TEST_F(ExcelReportTest, StreamedRecordsGiveTheSameSheet)
+{
+    // The same long report from held rows and from a source: cell for cell
+    // the same sheet, the long one written row by row (inline strings).
+    ExcelReport held = incomeReport();
+    for (int i = 0; held.rows.size() <= kStreamedRows; ++i)
+        held.rows << QStringList { QStringLiteral("2026-04-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+            QString::number(i) + QStringLiteral(".25"), QStringLiteral("1"), QStringLiteral("第%1笔").arg(i) };
+    held.totals = excelCountAndSums(held, { 3, 4 });
+    ExcelReport streamed = held;
+    streamed.source = std::make_shared<CountingSource>(held.rows, held);
+    streamed.rows.clear();
+    streamed.totals.reset();
+
+    QList<std::pair<qint64, qint64>> told;
+    const QString heldPath = writeExcelReport(held, dir.path());
+    const QString streamedPath = writeExcelReport(
+        streamed, dir.path(), [&](qint64 written, qint64 total) { told << std::pair { written, total }; });
+    EXPECT_TRUE(sheetXml(streamedPath).contains(QStringLiteral("t=\"inlineStr\"")));
+    const QStringList cells = sheetCells(heldPath);
+    EXPECT_GT(cells.size(), held.rows.size() * 4);
+    EXPECT_EQ(cells.filter(QStringLiteral("text|第4997笔")).value(0).section(u' ', 0, 0), QStringLiteral("E5003"));
+    EXPECT_EQ(cells, sheetCells(streamedPath));
+    // Page setup, footer, merges and widths: the sheet around the cells.
+    const auto frame = [](QString xml) { return xml.remove(QRegularExpression(QStringLiteral("<sheetData>.*</sheetData>"))); };
+    EXPECT_EQ(frame(sheetXml(heldPath)), frame(sheetXml(streamedPath)));
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.back(), (std::pair<qint64, qint64> { held.rows.size(), held.rows.size() }));
+
+    // A source that fails half-way: no file is left, the error goes on.
+    ExcelReport failing = streamed;
+    failing.source = std::make_shared<CountingSource>(held.rows, held, 4000);
+    const QString folder = dir.filePath(QStringLiteral("failing"));
+    EXPECT_THROW(writeExcelReport(failing, folder), DbError);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }

@@ -13,6 +13,9 @@ public:
     ExcelReport excelReport() override;
     void EditClick();
     void DeleteClick();
+
+protected:
+    bool streamsExport() const override { return false; } // the full texts replace the summaries
 };
 
 } // namespace zqb

@@ -4,6 +4,7 @@
 #include "store/ExcelReport.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/ChildWindow.h"
+#include "store/ui/ExcelExport.h"
 #include "store/ui/FilterGroup.h"
 #include "store/ui/RunAction.h"
 
@@ -267,7 +268,7 @@ void PlanListWindow::ButExcelClick()
     QList<QStringList> rows;
     if (!runRead(m_context, [&] { rows = excelRows(*m_grid->listModel(), captions); }))
         return;
-    exportExcel(planReport(m_context.dm->book(), caption, rows), *m_context.seams.shell, *m_context.seams.messages);
+    exportReport(m_context, planReport(m_context.dm->book(), caption, rows), this);
 }
 
 void PlanListWindow::ButExecuteClick()

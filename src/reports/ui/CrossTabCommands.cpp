@@ -2,6 +2,7 @@
 
 #include "store/ExcelReport.h"
 #include "store/TfrmDM.h"
+#include "store/ui/ExcelExport.h"
 #include "store/ui/RunAction.h"
 
 #include <QApplication>
@@ -18,8 +19,7 @@ void mySumReport(const WindowContext& context, const CrossTabSpec& spec)
     QApplication::restoreOverrideCursor();
     if (!read)
         return;
-    exportExcel(crossTabReport(spec, table, book, context.install.webHost), *context.seams.shell,
-                *context.seams.messages);
+    exportReport(context, crossTabReport(spec, table, book, context.install.footerAddress()), nullptr);
 }
 
 } // namespace zqb

@@ -4,6 +4,7 @@
 #include "store/Formats.h"
 #include "store/ui/BuddyLabel.h"
 #include "store/ui/ChildWindow.h"
+#include "store/ui/ExcelExport.h"
 #include "store/ui/FilterGroup.h"
 #include "store/ui/RunAction.h"
 
@@ -318,14 +319,13 @@ void TfrmE_I::ButExcelClick()
     report.word = m_kind.word;
     report.plain = true;
     report.page = ExcelPageSetup::bottomMargin();
-    report.footerAddress = m_context.install.webHost;
     report.columns = { { QStringLiteral("统计的项"), 10, ExcelKind::Text },
                        { QStringLiteral("金额"), 10, ExcelKind::Amount } };
     for (const AnalysisRow& row : std::as_const(m_result.rows))
         report.rows << QStringList { row.item, QString::number(yuan(row.cents), 'f', 2) };
     report.totals = QStringList { QString::number(m_result.rows.size()),
                                   QString::number(yuan(m_result.totalCents), 'f', 2) };
-    exportExcel(report, *m_context.seams.shell, *m_context.seams.messages);
+    exportReport(m_context, report, this);
     if (m_model->rowCount() > 0)
         m_grid->selectRow(m_model->rowCount() - 1);
 }

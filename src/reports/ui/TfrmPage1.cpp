@@ -4,6 +4,7 @@
 #include "store/TfrmDM.h"
 #include "store/ui/BuddyLabel.h"
 #include "store/ui/ChildWindow.h"
+#include "store/ui/ExcelExport.h"
 #include "store/ui/FilterGroup.h"
 #include "store/ui/RunAction.h"
 
@@ -246,8 +247,7 @@ void TfrmPage1::ButExcelClick()
     QList<AccountAtDate> accounts;
     if (!runRead(m_context, [&] { accounts = accountBalancesAt(m_context.dm->book(), m_run->to); }))
         return;
-    exportExcel(incomeExpenseReport(m_context.dm->book(), *m_run, accounts, m_context.install.webHost),
-                *m_context.seams.shell, *m_context.seams.messages);
+    exportReport(m_context, incomeExpenseReport(m_context.dm->book(), *m_run, accounts, m_context.install.footerAddress()), this);
 }
 
 } // namespace zqb

@@ -2,6 +2,7 @@
 
 #include "store/TfrmDM.h"
 #include "store/ui/FilterGroup.h"
+#include "store/ui/ExcelExport.h"
 #include "store/ui/RunAction.h"
 
 #include <QGroupBox>
@@ -61,8 +62,7 @@ void TfrmPage2::ButExcelClick()
 {
     if (!m_run)
         return;
-    exportExcel(debtCreditReport(m_context.dm->book(), *m_run, m_context.install.webHost), *m_context.seams.shell,
-                *m_context.seams.messages);
+    exportReport(m_context, debtCreditReport(m_context.dm->book(), *m_run, m_context.install.footerAddress()), this);
 }
 
 } // namespace zqb

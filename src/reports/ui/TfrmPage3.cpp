@@ -8,6 +8,7 @@
 #include "store/PrintLayout.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/ChildWindow.h"
+#include "store/ui/ExcelExport.h"
 #include "store/ui/FilterGroup.h"
 #include "store/ui/RunAction.h"
 
@@ -223,8 +224,7 @@ void TfrmPage3::ButExcelClick()
     if (!runRead(m_context, [&] { rows = excelRows(model, reports::journalExcelColumns()); }))
         return;
     ExcelReport report = reports::journalExcel(m_context.dm->book(), rows, m_filters->from(), m_filters->to());
-    report.footerAddress = m_context.install.homePage();
-    exportExcel(report, *m_context.seams.shell, *m_context.seams.messages);
+    exportReport(m_context, report, this);
     // The export walks the list to its end.
     m_grid->setCurrentRow(m_grid->rowCount() - 1);
 }
@@ -234,7 +234,7 @@ void TfrmPage3::ButPrintClick()
     PrintDocument document;
     document.layout = reports::journalPrintLayout();
     document.book = m_context.dm->book();
-    document.footerAddress = m_context.install.homePage();
+    document.footerAddress = m_context.install.footerAddress();
     document.printedAt = m_context.seams.clock->now();
     const ListQuery printed = reports::journalQuery(m_kept, sortCaption());
     if (!runRead(m_context, [&] { document.rows = reports::journalPrintRows(printed, document.book); }))

@@ -3,6 +3,7 @@
 #include "store/ExcelReport.h"
 #include "store/Formats.h"
 #include "store/ui/ChildWindow.h"
+#include "store/ui/ExcelExport.h"
 #include "store/ui/FilterGroup.h"
 #include "store/ui/RunAction.h"
 
@@ -195,7 +196,6 @@ void TfrmSZ_M::ButExcelClick()
     report.book = m_context.dm->book();
     report.word = monthly() ? QStringLiteral("-收支月报表") : QStringLiteral("-收支年报表");
     report.page = ExcelPageSetup::bottomMargin();
-    report.footerAddress = m_context.install.webHost;
     report.numberWidth = 4;
     report.columns = { { monthly() ? QStringLiteral("月份") : QStringLiteral("年份"), 8, ExcelKind::Text },
                        { QStringLiteral("收入金额"), 10, ExcelKind::Amount },
@@ -210,7 +210,7 @@ void TfrmSZ_M::ButExcelClick()
                                      ratioText(row.bc()) };
     }
     report.totals = excelCountAndSums(report, { 3, 4, 5, 6, 7 }, false);
-    exportExcel(report, *m_context.seams.shell, *m_context.seams.messages);
+    exportReport(m_context, report, this);
     if (m_model->rowCount() > 0)
         m_grid->selectRow(m_model->rowCount() - 1);
 }
@@ -241,7 +241,7 @@ PrintDocument TfrmSZ_M::printDocument() const
                        column("结余", "theJY", PrintKind::Amount, true, 1.4),
                        column("", "theBC", PrintKind::Ratio, false, 0.8) };
     document.book = m_context.dm->book();
-    document.footerAddress = m_context.install.webHost;
+    document.footerAddress = m_context.install.footerAddress();
     document.printedAt = m_context.seams.clock->now();
     for (int i = 0; i < m_rows.size(); ++i) {
         const SZRow& row = m_rows.at(i);

@@ -110,11 +110,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         return {};
     const Column::Kind kind = m_query.columns.at(index.column()).kind;
     const QVariant v = value(index.row(), index.column());
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        if (kind == Column::Amount && !v.isNull() && !v.toString().isEmpty())
-            return moneyText(v.toDouble());
-        return v.toString();
-    }
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return shownText(m_query.columns.at(index.column()), v);
     if (role == Qt::TextAlignmentRole && (kind == Column::Amount || kind == Column::Count))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};

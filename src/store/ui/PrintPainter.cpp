@@ -1,12 +1,15 @@
 #include "store/ui/PrintPainter.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +24,50 @@ constexpr double kTitlePoints = 19 * 72.0 / 96.0;
 constexpr double kMarginMm = 10;
 constexpr double kRuleMm = 0.2;
 
+// Qt's PDF writer maps each glyph back to the lowest code point the font
+// gives it. A CJK font that draws a Kangxi or CJK radical with the very glyph
+// of its ideograph (Noto Sans CJK: 日 and ⽇, 户 and ⼾) then makes the saved
+// PDF read 日期 as ⽇期 when it is copied or searched. The Chinese is taken
+// from the first installed font that shares no glyph that way.
+bool sharesRadicalGlyphs(const QString& family)
+{
+    const QRawFont font = QRawFont::fromFont(QFont(family));
+    if (!font.isValid())
+        return true;
+    QString radicals;
+    for (char32_t c = 0x2E80; c <= 0x2FDF; ++c)
+        if (font.supportsCharacter(c))
+            radicals += QChar(c);
+    if (radicals.isEmpty())
+        return false;
+    QString ideographs;
+    for (char32_t c = 0x4E00; c <= 0x9FFF; ++c)
+        ideographs += QChar(c);
+    const QList<quint32> radicalGlyphs = font.glyphIndexesForString(radicals);
+    const QSet<quint32> taken(radicalGlyphs.begin(), radicalGlyphs.end());
+    for (const quint32 glyph : font.glyphIndexesForString(ideographs))
+        if (glyph != 0 && taken.contains(glyph))
+            return true;
+    return false;
+}
+
+const QStringList& cjkFamilies()
+{
+    static const QStringList families = [] {
+        const QStringList candidates { QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei"),
+            QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
+            QStringLiteral("Source Han Sans SC") };
+        QStringList clean, shared;
+        for (const QString& family : candidates) {
+            if (!QFontDatabase::hasFamily(family))
+                continue;
+            (sharesRadicalGlyphs(family) ? shared : clean) << family;
+        }
+        return clean + shared;
+    }();
+    return families;
+}
+
 // Sized in pixels of the measuring device: a point size would be resolved
 // again against whatever is painted on (a scaled screen image for the
 // preview), and the text would no longer fit the measured page.
@@ -29,8 +76,7 @@ QFont printFont(double points, bool bold, const QPaintDevice& device)
     QFont font;
     // Arial's Latin shapes where it is installed (or its metric twin), the
     // Chinese from a CJK sans; Qt picks the first family that has a glyph.
-    font.setFamilies({ QStringLiteral("Arial"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei"),
-        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("sans-serif") });
+    font.setFamilies(QStringList { QStringLiteral("Arial") } + cjkFamilies() + QStringList { QStringLiteral("sans-serif") });
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(std::max(1, int(std::lround(points * device.logicalDpiY() / 72.0))));
     font.setBold(bold);

@@ -4,6 +4,7 @@
 #include "store/TfrmDM.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/ChildWindow.h"
+#include "store/ui/ExcelExport.h"
 #include "store/ui/FilterGroup.h"
 #include "store/ui/RunAction.h"
 
@@ -142,6 +143,7 @@ void QueryWindow::run(bool enableOutputs)
     if (!runRead(m_context, [&] { totals = queryTotals(m_spec, conditions, m_context.dm->book()); }))
         return;
     m_kept = conditions;
+    m_listed = totals.count;
     m_ran = true;
     m_count->setText(m_spec.countLabel + QString::number(totals.count));
     for (int i = 0; i < m_sums.size(); ++i) {
@@ -164,7 +166,7 @@ QStringList QueryWindow::statusTexts() const
     return texts;
 }
 
-ExcelReport QueryWindow::excelReport()
+ExcelReport QueryWindow::excelLayout() const
 {
     const QueryExport& excel = m_spec.excel;
     ExcelReport report;
@@ -173,15 +175,30 @@ ExcelReport QueryWindow::excelReport()
     if (excel.range)
         report.range = std::pair { m_filters->from(), m_filters->to() };
     report.columns = excel.columns;
-    report.rows = excelRows(*m_grid->listModel(), excel.columns);
-    QStringList totals = excelCountAndSums(report, excel.summed);
-    if (excel.moneyTotals)
-        for (const int column : excel.summed)
-            if (column - 2 >= 0 && column - 2 < totals.size())
-                totals[column - 2] = moneyText(totals.at(column - 2).toDouble());
-    report.totals = totals;
     report.page = excel.page;
-    report.footerAddress = m_context.install.homePage();
+    report.footerAddress = m_context.install.footerAddress();
+    return report;
+}
+
+ExcelReport QueryWindow::excelReport()
+{
+    const QueryExport& excel = m_spec.excel;
+    ExcelReport report = excelLayout();
+    report.rows = excelRows(*m_grid->listModel(), excel.columns);
+    ExcelTotals totals(report.columns, excel.summed, true, excel.moneyTotals);
+    for (const QStringList& row : std::as_const(report.rows))
+        totals.add(row);
+    report.totals = totals.texts();
+    return report;
+}
+
+ExcelReport QueryWindow::streamedExcelReport()
+{
+    const QueryExport& excel = m_spec.excel;
+    ExcelReport report = excelLayout();
+    // The list as it is shown now, in a title click's order too.
+    report.source = excelListSource(m_grid->listModel()->query(), report.book, m_listed, excel.columns,
+        ExcelTotals(excel.columns, excel.summed, true, excel.moneyTotals));
     return report;
 }
 
@@ -189,10 +206,13 @@ void QueryWindow::ButQueryClick() { run(); }
 
 void QueryWindow::ButExcelClick()
 {
-    const ExcelReport report = excelReport();
-    // The export walked the whole list: its last record is current.
+    ExcelReport report;
+    if (!runRead(m_context, [&] { report = streamsExport() ? streamedExcelReport() : excelReport(); }))
+        return;
+    exportReport(m_context, std::move(report), this);
+    // The export walked the list: its last loaded record is current. The
+    // rest is not read into the grid for it (a long list would be held twice).
     m_grid->setCurrentRow(m_grid->rowCount() - 1);
-    exportExcel(report, *m_context.seams.shell, *m_context.seams.messages);
 }
 
 void QueryWindow::ButPrintClick()
@@ -202,7 +222,7 @@ void QueryWindow::ButPrintClick()
     PrintDocument document;
     const bool read = runRead(m_context, [&] {
         document = queryPrintDocument(m_spec, m_kept, sortCaption(), descending(), m_context.dm->book(),
-                                      m_context.install.homePage(), m_context.seams.clock->now());
+                                      m_context.install.footerAddress(), m_context.seams.clock->now());
     });
     if (read && m_context.seams.printing)
         m_context.seams.printing->preview(document);

@@ -43,6 +43,10 @@ public:
 
     // The export as it would be written (title, rows, totals).
     virtual ExcelReport excelReport();
+    // The same with its records read from the list's statement as they are
+    // written, none of them held: what "Excel" writes unless a window says
+    // otherwise.
+    ExcelReport streamedExcelReport();
     ~QueryWindow() override = default;
 
 signals:
@@ -54,12 +58,17 @@ protected:
     void ButPrintClick();
     void ButExitClick();
     void showDetail();
+    // False for a window whose export changes the listed texts.
+    virtual bool streamsExport() const { return true; }
 
     WindowContext m_context;
     QuerySpec m_spec;
 
 private:
+    ExcelReport excelLayout() const; // title, columns, page setup: no rows yet
+
     QList<Condition> m_kept;
+    qint64 m_listed = 0; // the last run's record count
     bool m_ran = false;
     FilterGroup* m_filters;
     QComboBox* m_sort = nullptr;

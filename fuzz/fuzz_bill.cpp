@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the bill reader as a CSV bill: decoded, split,
 // recognised or guessed as a statement, and read into entries. Every input
 // ends in a table or a message, within the reader's limits.
-#include "import/Bill.h"
+#include "import/BillFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "store/ui/PrintPainter.h"
 
 #include "GuiTestBase.h"
+#include "SheetCells.h"
 
 #include <QAbstractAxis>
 #include <QApplication>
@@ -187,7 +188,10 @@ void TstReportWindows::monthlyDefaultsGiveTwelveRowsWithTotals()
     QCOMPARE(f.db.rows(QStringLiteral("SELECT ID, theDate, theSM, theSC, theZM, theZC, theJY FROM SZTable "
                                       "WHERE theDate IN ('2026-01', '2026-03')")),
              (QStringList { "1|2026-01|9620.5|2|1512.25|2|8108.25", "3|2026-03|8140|1|1434.25|3|6705.75" }));
-    QCOMPARE(w->grid()->model()->index(0, 6).data().toString(), QStringLiteral("0.157190374720649"));
+    // The share as a percentage; SZTable keeps the fraction.
+    QCOMPARE(column(w->grid(), 6).mid(0, 3), (QStringList { "15.72%", "18.61%", "17.62%" }));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT theBC FROM SZTable WHERE theDate = '2026-01'")),
+             QStringList { "0.15719037472064862" });
     QCOMPARE(label(w.get(), "LabelCount"), QStringLiteral("数量：12"));
     QCOMPARE(label(w.get(), "LabelSM"), QStringLiteral("收入合计：101,101.00"));
     QCOMPARE(label(w.get(), "LabelSC"), QStringLiteral("收入笔数：14"));
@@ -251,6 +255,11 @@ void TstReportWindows::monthlyExportAndPrintToPdf()
     const QString file = exportedFile(f.seams);
     QVERIFY2(QFileInfo(file).fileName().startsWith(QStringLiteral("我家账簿-收支月报表-")), qPrintable(file));
     QCOMPARE(w->grid()->currentIndex().row(), 23);
+    // The sheet keeps the plain fraction as a number to compute with.
+    const SheetCells sheet(file);
+    QCOMPARE(sheet.text(2, 8), QStringLiteral("支出占收入"));
+    QVERIFY(sheet.isNumber(3, 8));
+    QCOMPARE(sheet.text(3, 8), QStringLiteral("0.157912741434661"));
 
     QVERIFY(clickEnabled(w.get(), "ButPrint"));
     QCOMPARE(f.seams.printing.documents.size(), 1);
@@ -259,7 +268,7 @@ void TstReportWindows::monthlyExportAndPrintToPdf()
     QVERIFY(!document.layout.landscape);
     QCOMPARE(document.rows.size(), 24);
     QCOMPARE(document.rows.first(),
-             (QStringList { "1", "2025-01", "9500.50", "2", "1500.25", "2", "8000.25", "0.157912741434661" }));
+             (QStringList { "1", "2025-01", "9500.50", "2", "1500.25", "2", "8000.25", "15.79%" }));
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("month.pdf"));
@@ -278,7 +287,8 @@ void TstReportWindows::monthlyExportAndPrintToPdf()
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*合计 24\\s+200,762.00\\s+28\\s+36,202.00\\s+49\\s+164,560.00"))),
              qPrintable(text));
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("本页合计 24\\s+200,762.00"))), qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("0.16")));
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("2025-01\\s+9,500.50\\s+2\\s+1,500.25\\s+2\\s+8,000.25\\s+15.79%"))),
+             qPrintable(text));
 }
 
 void TstReportWindows::analysisChartsHoldTheListsGroups_data()

@@ -3,11 +3,15 @@
 #include "app/InstanceLock.h"
 #include "store/Database.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTranslator>
 
 namespace zqb {
 
@@ -71,6 +75,18 @@ void fillUserFolder(const QString& folder, const QString& programDir)
     // A sound the user chose stays; an unreadable one is theirs to replace.
     if (!QFileInfo::exists(sound))
         QFile::copy(QDir(sharedDataFolder(programDir)).filePath(kSoundFile), sound);
+}
+
+void useChineseLocale()
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    QLocale::setDefault(chinese);
+    auto* qtTexts = new QTranslator(QCoreApplication::instance());
+    if (qtTexts->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
+    else
+        delete qtTexts; // Qt's few own texts stay English
 }
 
 bool packagedInstall()

@@ -47,6 +47,11 @@ void setPackagedInstall(bool packaged);
 // holds the lock "Upgrade" beside Account's while it installs.
 QString folderHeldText(const QString& programFolder);
 
+// The program speaks Chinese whatever the system's language: dates, numbers
+// and Qt's own dialogs and pop-ups (through Qt's translation, where it is
+// installed). Called once the application object exists.
+void useChineseLocale();
+
 // Puts a new updater in place (Update/Update over Update) and deletes the
 // leftovers of an upgrade. Failures are ignored: the next start tries again.
 void tidyUpdaterLeftovers(const QString& programFolder);

@@ -6,6 +6,7 @@
 #include "GuiTestBase.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -79,6 +80,11 @@ void TstBookAdmin::gridShowsBooksNewestFirst()
     QCOMPARE(window.windowTitle(), QStringLiteral("账簿管理"));
     auto* grid = child<QTableView>(&window, "DBGrid1");
     QCOMPARE(grid->toolTip(), QStringLiteral("亲，鼠标右键 有惊喜哟！"));
+    // The hint under the grid, as every grid with a context menu has it.
+    auto* hint = child<QLabel>(&window, "LabelHint");
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("亲，鼠标右键 有惊喜哟！"));
+    QVERIFY(hint->geometry().top() >= grid->geometry().bottom());
     QStringList heads;
     for (int column = 0; column < grid->model()->columnCount(); ++column)
         heads << grid->model()->headerData(column, Qt::Horizontal).toString();

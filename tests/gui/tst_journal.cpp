@@ -122,6 +122,7 @@ private slots:
     void filteredOpening_data();
     void filteredOpening();
     void openingsThroughTheMainWindow();
+    void columnsFitTheMainWindow();
     void deleteCurrentAndAllUnderAMemberFilter();
     void editRefusesABadAmountAndKeepsALongRemark();
     void recomputeFollowsTheTitleSort();
@@ -152,7 +153,6 @@ void TstJournal::opensEmptyThenQueriesEverything()
     QVERIFY(child<QPushButton>(w.get(), "ButExcel")->isEnabled());
     QCOMPARE(w->grid()->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("本次余额"));
     QVERIFY(w->grid()->isColumnHidden(9));
-    QCOMPARE(w->grid()->columnWidth(2), 260);
 
     // A picker change ticks the date box; the sort choice orders the list.
     from->setDate(QDate(2026, 12, 4));
@@ -238,6 +238,28 @@ void TstJournal::openingsThroughTheMainWindow()
     QVERIFY(journal());
     QCOMPARE(kept(*journal()), QStringLiteral("AName = ?=银行卡"));
     QCOMPARE(f.listed(*journal()), (QStringList { "4", "6" }));
+}
+
+void TstJournal::columnsFitTheMainWindow()
+{
+    JournalFixture f;
+    // Enough lines for a scroll bar and three-digit row numbers.
+    for (int i = 0; i < 120; ++i)
+        f.line("2026-12-15", "孩子零食", "周末去超市给孩子买的零食和水果，还有两盒牛奶和一袋面包", 0, 1234567.89,
+               "银行卡", -1229580.39, "小明");
+    TfrmMain main(f.context);
+    main.setQuit([] { });
+    main.bookOpened();
+    main.resize(1024, 618);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(main.runCommand(QStringLiteral("actJournal")));
+    auto* journal = qobject_cast<TfrmPage3*>(main.findChild<QMdiArea*>()->activeSubWindow()->widget());
+    QVERIFY(journal);
+    QVERIFY(clickEnabled(journal, "ButQuery"));
+    // 事件 at the right edge is whole; the remark takes what is left.
+    checkColumnsFit(journal->grid(), QStringLiteral("摘要"));
+    saveShot(&main, QStringLiteral("journal-main"));
 }
 
 void TstJournal::deleteCurrentAndAllUnderAMemberFilter()

@@ -2,11 +2,16 @@
 // closing a book, the exit question with the automatic backup, the upgrade.
 #include "GuiTestBase.h"
 #include "app/ui/OverviewPanel.h"
+#include "app/Startup.h"
 #include "app/ui/TfrmMain.h"
 #include "books/Backup.h"
+#include "store/Formats.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -16,10 +21,13 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace zqb;
 using namespace zqb::test;
@@ -428,6 +436,39 @@ private slots:
         f.main.hide();
         f.main.show();
         QCOMPARE(f.seams.played.size(), 1);
+    }
+
+    // Last: it switches the whole test program to the locale the program
+    // entry sets, under the tests' LANG=C.UTF-8.
+    void datePopupsNumbersAndQtTextsAreChinese()
+    {
+        useChineseLocale();
+        MainFixture f;
+        f.db.openBook(kBook);
+        f.main.bookOpened();
+        f.main.show();
+        TRIGGER(f.main, "actJournal");
+        auto* picker = f.main.findChild<QDateEdit*>(QStringLiteral("DateFrom"));
+        QVERIFY(picker && picker->calendarPopup());
+        picker->setDate(QDate(2026, 12, 20));
+        QCalendarWidget* calendar = picker->calendarWidget();
+        QCOMPARE(calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))->text(),
+                 QStringLiteral("十二月"));
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday); // as Chinese calendars print it
+        const QAbstractItemModel* days = calendar->findChild<QTableView*>()->model();
+        QStringList names;
+        for (int column = 0; column < 7; ++column)
+            names << days->index(0, column).data().toString();
+        calendar->resize(calendar->sizeHint());
+        saveShot(calendar, QStringLiteral("date-popup"));
+        QCOMPARE(names, (QStringList { "周日", "周一", "周二", "周三", "周四", "周五", "周六" }));
+        picker->setDisplayFormat(kDateFormat); // the program's own form stays
+        QCOMPARE(picker->text(), QStringLiteral("2026-12-20"));
+
+        QCOMPARE(QLocale().toString(1234567.5, 'f', 2), QStringLiteral("1,234,567.50"));
+        QDialogButtonBox buttons(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("保存"));
     }
 };
 

@@ -5,6 +5,8 @@
 #include "GuiTestBase.h"
 #include "app/ui/OverviewPanel.h"
 #include "app/ui/TfrmMain.h"
+#include "store/Database.h"
+#include "store/ui/BookGrid.h"
 #include "store/ui/ListWindow.h"
 
 #include <QAction>
@@ -86,6 +88,38 @@ private slots:
         QVERIFY(run(f.main, "actFamily"));
         QCOMPARE(f.main.findChild<QMdiArea*>()->subWindowList().size(), 1);
         QVERIFY(f.seams.clean());
+    }
+
+    // At the main window's first size every list shows its columns whole and
+    // gives the remark the rest, never a number column.
+    void listColumnsFitTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("expense categories") << "actOutTypes";
+        QTest::newRow("income categories") << "actInTypes";
+        QTest::newRow("accounts") << "actAccounts";
+        QTest::newRow("members") << "actFamily";
+    }
+
+    void listColumnsFitTheMainWindow()
+    {
+        QFETCH(QString, command);
+        MainFixture f;
+        const QString remark = QStringLiteral("孩子放学路上的零食和周末水果，月底对一次账");
+        for (const char* sql : {
+                 "INSERT INTO OutD (OName, thePY, BName, Remark, theState, theCount, theMC) "
+                 "VALUES ('孩子零食', 'HZLS', ?, ?, '启用', 123456, 1234567.5)",
+                 "INSERT INTO InD (IName, thePY, BName, Remark, theState, theCount) "
+                 "VALUES ('兼职稿费', 'JZGF', ?, ?, '停用', 3)",
+                 "INSERT INTO SAccount (AName, thePY, BName, Remark, theState, AMoney, theType, FName, theCount) "
+                 "VALUES ('招商银行信用卡', 'ZSYHXYK', ?, ?, '启用', -12345678.9, '信用卡', '小红', 42)",
+                 "INSERT INTO SFamily (FName, thePY, BName, Remark, theGX, BirDate) "
+                 "VALUES ('小红', 'XH', ?, ?, '女儿', '2015-06-01')" })
+            Database::exec(QString::fromUtf8(sql), { kBook, remark });
+        QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+        QVERIFY(run(f.main, command.toLatin1().constData()));
+        checkColumnsFit(f.child()->grid(), QStringLiteral("备注"));
+        shot(&f.main, command + QStringLiteral("-filled"));
     }
 
     void dialogsOpenModally_data()

@@ -144,9 +144,9 @@ void TstOpenBook::wrongPasswordStaysAndForgetsTheBook()
     QVERIFY(f.db.state.bookName.isEmpty());
     QCOMPARE(f.hooks.opened, 0);
 
-    // Retried without limit.
+    // Retried without limit; what is typed next replaces the wrong one.
     auto* password = child<QLineEdit>(&dialog, "EditPass");
-    password->clear();
+    QCOMPARE(password->selectedText(), QStringLiteral("123"));
     QTest::keyClicks(password, QStringLiteral("1234"));
     click(&dialog, "ButOpen");
     QCOMPARE(f.seams.messages.size(), 1);

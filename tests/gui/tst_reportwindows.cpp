@@ -10,6 +10,7 @@
 #include "store/ui/PrintPainter.h"
 
 #include "GuiTestBase.h"
+#include "SheetCells.h"
 
 #include <QAbstractAxis>
 #include <QApplication>
@@ -21,7 +22,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QChartView>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -143,6 +147,34 @@ QString ideographs(QString text)
     return text;
 }
 
+// The pie's slices as named on the pie or in its legend, sorted; each slice
+// once when none goes missing.
+QStringList pieNames(QChart* chart)
+{
+    auto* pie = qobject_cast<QPieSeries*>(chart->series().value(0));
+    QStringList named;
+    if (!pie)
+        return named;
+    QTest::qWait(50); // the pie is laid out with its chart
+    for (QPieSlice* slice : pie->slices())
+        if (slice->isLabelVisible())
+            named << slice->label();
+    for (QLegendMarker* marker : chart->legend()->markers(pie))
+        if (marker->isVisible() && chart->legend()->isVisible())
+            named << marker->label();
+    named.sort();
+    return named;
+}
+
+QStringList sliceLabels(QPieSeries* pie)
+{
+    QStringList labels;
+    for (QPieSlice* slice : pie->slices())
+        labels << slice->label();
+    labels.sort();
+    return labels;
+}
+
 QString exportedFile(const ScriptedSeams& seams)
 {
     return seams.urls.isEmpty() ? QString() : QUrl(seams.urls.last()).toLocalFile();
@@ -161,6 +193,7 @@ private slots:
     void analysisChartsHoldTheListsGroups();
     void analysisEmptyResultAndExport();
     void manyGroupsThinTheAxisAndKeepTheList();
+    void pieNamesEveryGroupWithItsShare();
     void crossTabCommandWritesAndOpensTheWorkbook();
     void inputsAreKnownByTheirLabels();
     void menuItemsOpenTheWindowsAndWorkbooks();
@@ -187,7 +220,10 @@ void TstReportWindows::monthlyDefaultsGiveTwelveRowsWithTotals()
     QCOMPARE(f.db.rows(QStringLiteral("SELECT ID, theDate, theSM, theSC, theZM, theZC, theJY FROM SZTable "
                                       "WHERE theDate IN ('2026-01', '2026-03')")),
              (QStringList { "1|2026-01|9620.5|2|1512.25|2|8108.25", "3|2026-03|8140|1|1434.25|3|6705.75" }));
-    QCOMPARE(w->grid()->model()->index(0, 6).data().toString(), QStringLiteral("0.157190374720649"));
+    // The share as a percentage; SZTable keeps the fraction.
+    QCOMPARE(column(w->grid(), 6).mid(0, 3), (QStringList { "15.72%", "18.61%", "17.62%" }));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT theBC FROM SZTable WHERE theDate = '2026-01'")),
+             QStringList { "0.15719037472064862" });
     QCOMPARE(label(w.get(), "LabelCount"), QStringLiteral("数量：12"));
     QCOMPARE(label(w.get(), "LabelSM"), QStringLiteral("收入合计：101,101.00"));
     QCOMPARE(label(w.get(), "LabelSC"), QStringLiteral("收入笔数：14"));
@@ -251,6 +287,11 @@ void TstReportWindows::monthlyExportAndPrintToPdf()
     const QString file = exportedFile(f.seams);
     QVERIFY2(QFileInfo(file).fileName().startsWith(QStringLiteral("我家账簿-收支月报表-")), qPrintable(file));
     QCOMPARE(w->grid()->currentIndex().row(), 23);
+    // The sheet keeps the plain fraction as a number to compute with.
+    const SheetCells sheet(file);
+    QCOMPARE(sheet.text(2, 8), QStringLiteral("支出占收入"));
+    QVERIFY(sheet.isNumber(3, 8));
+    QCOMPARE(sheet.text(3, 8), QStringLiteral("0.157912741434661"));
 
     QVERIFY(clickEnabled(w.get(), "ButPrint"));
     QCOMPARE(f.seams.printing.documents.size(), 1);
@@ -259,7 +300,7 @@ void TstReportWindows::monthlyExportAndPrintToPdf()
     QVERIFY(!document.layout.landscape);
     QCOMPARE(document.rows.size(), 24);
     QCOMPARE(document.rows.first(),
-             (QStringList { "1", "2025-01", "9500.50", "2", "1500.25", "2", "8000.25", "0.157912741434661" }));
+             (QStringList { "1", "2025-01", "9500.50", "2", "1500.25", "2", "8000.25", "15.79%" }));
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("month.pdf"));
@@ -278,7 +319,8 @@ void TstReportWindows::monthlyExportAndPrintToPdf()
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*合计 24\\s+200,762.00\\s+28\\s+36,202.00\\s+49\\s+164,560.00"))),
              qPrintable(text));
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("本页合计 24\\s+200,762.00"))), qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("0.16")));
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("2025-01\\s+9,500.50\\s+2\\s+1,500.25\\s+2\\s+8,000.25\\s+15.79%"))),
+             qPrintable(text));
 }
 
 void TstReportWindows::analysisChartsHoldTheListsGroups_data()
@@ -343,14 +385,18 @@ void TstReportWindows::analysisChartsHoldTheListsGroups()
         QCOMPARE(axis->categories(), listed);
     }
     QStringList slices;
-    for (QPieSlice* slice : pie->slices())
-        slices << slice->label();
+    for (QPieSlice* slice : pie->slices()) {
+        QVERIFY2(slice->label().endsWith(u'%'), qPrintable(slice->label())); // "工资 97.63%"
+        slices << slice->label().section(u' ', 0, -2);
+    }
     if (positive.size() <= TfrmE_I::kPieSlices) {
         QCOMPARE(slices, positive); // the refund of "医疗" has no slice
     } else {
         QCOMPARE(slices.size(), TfrmE_I::kPieSlices);
         QCOMPARE(slices.last(), QStringLiteral("其它"));
     }
+    w->tabs()->setCurrentIndex(2);
+    QCOMPARE(pieNames(w->chart(2)), sliceLabels(pie));
 
     const QString name = QStringLiteral("analysis-%1-%2").arg(income ? QStringLiteral("I") : QStringLiteral("O")).arg(grouping);
     for (int tab = 0; tab < 3; ++tab) {
@@ -409,13 +455,75 @@ void TstReportWindows::manyGroupsThinTheAxisAndKeepTheList()
     // The pie keeps the biggest days and one slice for the rest.
     auto* pie = qobject_cast<QPieSeries*>(w->chart(2)->series().value(0));
     QCOMPARE(pie->count(), TfrmE_I::kPieSlices);
-    QCOMPARE(pie->slices().last()->label(), QStringLiteral("其它"));
+    QVERIFY(pie->slices().last()->label().startsWith(QStringLiteral("其它 ")));
     QCOMPARE(qRound64(pie->sum() * 100), w->result().totalCents);
+    w->tabs()->setCurrentIndex(2);
+    QCOMPARE(pieNames(w->chart(2)), sliceLabels(pie));
     for (int tab = 0; tab < 3; ++tab) {
         w->tabs()->setCurrentIndex(tab);
         QTest::qWait(20);
         shot(w.get(), QStringLiteral("analysis-days-tab%1").arg(tab));
     }
+}
+
+void TstReportWindows::pieNamesEveryGroupWithItsShare()
+{
+    GuiFixture f;
+    f.db.openBook(kBook);
+    // A month of a family: a few big categories and many small ones.
+    const std::pair<const char*, double> spent[] = {
+        { "房贷", 5200 }, { "餐饮", 2100 }, { "交通", 640 }, { "水电煤", 380 }, { "通讯", 199 },
+        { "孩子零食", 150 }, { "日用品", 120 }, { "理发", 60 }, { "报刊杂志", 30 }, { "停车", 25 },
+        { "快递", 18 }, { "捐款", 10 }, { "退款", -45 } };
+    qint64 positiveCents = 0;
+    for (const auto& [name, amount] : spent) {
+        record("OutTable", QStringLiteral("2026-12-05"), QString::fromUtf8(name), amount, QStringLiteral("现金"),
+               QStringLiteral("张伟"));
+        positiveCents += amount > 0 ? qRound64(amount * 100) : 0;
+    }
+    f.db.dm->refillAll();
+    TfrmMain main(f.context);
+    main.setQuit([] {});
+    main.bookOpened();
+    main.resize(1024, 618);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(main.runCommand(QStringLiteral("actExpenseAnalysis")));
+    auto* w = qobject_cast<TfrmE_I*>(main.findChild<QMdiArea*>()->activeSubWindow()->widget());
+    QVERIFY(w);
+    w->grouping()->setCurrentIndex(int(Grouping::Category));
+    QVERIFY(clickEnabled(w, "ButTJ"));
+    w->tabs()->setCurrentIndex(2);
+    QChart* chart = w->chart(2);
+    auto* pie = qobject_cast<QPieSeries*>(chart->series().value(0));
+    QVERIFY(pie);
+    const auto share = [positiveCents](double amount) {
+        return QString::number(amount * 100 * 100 / double(positiveCents), 'f', 2) + u'%';
+    };
+    QStringList expected;
+    for (const auto& [name, amount] : spent)
+        if (amount > 0)
+            expected << QString::fromUtf8(name) + u' ' + share(amount);
+    expected.sort();
+    QVERIFY(expected.contains(QStringLiteral("孩子零食 1.68%")));
+
+    // Each group is named once: on the pie, or in the legend when its label
+    // would cover another; the pie fills its tab.
+    const auto check = [&](const char* size) {
+        QCOMPARE(pieNames(chart), expected);
+        int onPie = 0;
+        for (QPieSlice* slice : pie->slices())
+            onPie += slice->isLabelVisible() ? 1 : 0;
+        QVERIFY2(onPie >= 4, size);
+        QCOMPARE(chart->legend()->isVisible(), onPie < pie->count());
+        const QRectF area = chart->plotArea();
+        const qreal diameter = pie->pieSize() * std::min(area.width(), area.height());
+        QVERIFY2(diameter >= 0.55 * w->findChild<QChartView*>(QStringLiteral("Chart3"))->height(), size);
+        shot(&main, QStringLiteral("analysis-pie-%1").arg(QLatin1String(size)));
+    };
+    check("main");
+    main.resize(1280, 800);
+    check("large");
 }
 
 void TstReportWindows::crossTabCommandWritesAndOpensTheWorkbook()

@@ -1,11 +1,14 @@
 #include "GuiTestBase.h"
 
+#include "store/ui/BookGrid.h"
 #include "store/ui/LookupCombo.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -136,6 +139,32 @@ void checkLabelsNameFields(QWidget* dialog, const QStringList& labels)
             QVERIFY2(!widget->objectName().isEmpty() || widget->parentWidget()->inherits("QComboBox")
                          || widget->parentWidget()->inherits("QAbstractSpinBox"),
                      qPrintable(QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName()));
+}
+
+void checkColumnsFit(BookGrid* grid, const QString& fillCaption)
+{
+    QApplication::processEvents();
+    QAbstractItemView* view = grid;
+    const QList<Column>& columns = grid->listModel()->query().columns;
+    int used = 0, fill = -1;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const QString& caption = columns.at(c).caption;
+        const int needed = std::max(view->sizeHintForColumn(c), grid->horizontalHeader()->sectionSizeHint(c));
+        const int width = grid->columnWidth(c);
+        used += width;
+        if (caption == fillCaption) {
+            fill = c;
+            continue;
+        }
+        const QString sizes = QStringLiteral("%1: %2 for %3").arg(caption).arg(width).arg(needed);
+        QVERIFY2(width >= needed, qPrintable(sizes));
+        QVERIFY2(width <= std::max(needed + 24, columns.at(c).width), qPrintable(sizes)); // not stretched
+    }
+    QVERIFY2(fill >= 0, qPrintable(fillCaption));
+    QCOMPARE(used, grid->viewport()->width());
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
 }
 
 } // namespace zqb::test

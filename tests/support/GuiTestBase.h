@@ -10,6 +10,10 @@
 
 #include <functional>
 
+namespace zqb {
+class BookGrid;
+}
+
 namespace zqb::test {
 
 class RecordingHooks final : public MainFrame {
@@ -59,5 +63,10 @@ void saveShot(QWidget* widget, const QString& name);
 // reported name is its text, through its label relation), and every input
 // and button has an object name. Fails the test otherwise.
 void checkLabelsNameFields(QWidget* dialog, const QStringList& labels);
+
+// Every shown column of the grid is as wide as its title and its rows need
+// (or its list's width) and no wider, the column of fillCaption takes the
+// rest, and nothing lies past the right edge. Fails the test otherwise.
+void checkColumnsFit(zqb::BookGrid* grid, const QString& fillCaption);
 
 } // namespace zqb::test

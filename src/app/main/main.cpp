@@ -14,13 +14,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
-#include <QTranslator>
 
 namespace {
 
@@ -93,12 +90,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     installAutotestQuit();
     installAutotestAccept();
-    // The program speaks Chinese whatever the system's language, and so do
-    // Qt's own dialogs where their translation is installed.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    zqb::useChineseLocale();
     // A packaged installation keeps the user's data in the desktop's data
     // folder; the lock needs that folder to exist, its contents come after.
     const QString programDir = QCoreApplication::applicationDirPath();

@@ -5,6 +5,7 @@
 #include "books/ui/TfrmB_M.h"
 #include "store/TfrmDM.h"
 #include "store/ui/ChildWindow.h"
+#include "store/ui/MenuHint.h"
 #include "store/ui/Navigator.h"
 #include "store/ui/RunAction.h"
 
@@ -43,7 +44,6 @@ TfrmB_Manage::TfrmB_Manage(const WindowContext& context, QWidget* parent) : QWid
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setColumnWidth(0, 200);
     m_grid->setColumnWidth(1, 120);
-    m_grid->setToolTip(QStringLiteral("亲，鼠标右键 有惊喜哟！"));
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
 
     auto* menu = new QMenu(this);
@@ -69,6 +69,7 @@ TfrmB_Manage::TfrmB_Manage(const WindowContext& context, QWidget* parent) : QWid
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
+    layout->addWidget(menuHint(m_grid, this));
     layout->addLayout(navigator);
 
     runRead(m_context, [this] { myRef(); });

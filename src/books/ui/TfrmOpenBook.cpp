@@ -236,10 +236,13 @@ void TfrmOpenBook::ButOpenClick()
         return;
     if (!outcome.opened()) {
         m_context.seams.messages->information(outcome.message);
-        if (outcome.focus == LoginField::Book)
+        if (outcome.focus == LoginField::Book) {
             m_book->setFocus();
-        else
+        } else {
+            // Typing again replaces the password rather than adding to it.
             m_password->setFocus();
+            m_password->selectAll();
+        }
         return;
     }
     // The book is open whatever the store says; only the remembering failed.

@@ -7,6 +7,7 @@
 #include "store/ui/BookGrid.h"
 #include "store/ui/ChildWindow.h"
 #include "store/ui/LookupCombo.h"
+#include "store/ui/MenuHint.h"
 #include "store/ui/Navigator.h"
 #include "store/ui/RunAction.h"
 
@@ -64,7 +65,6 @@ RecordWindow::RecordWindow(const WindowContext& context, const RecordKind& kind,
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setTitleSort(true);
     m_grid->setAccessibleName(m_spec.caption);
-    m_grid->setToolTip(QStringLiteral("亲，鼠标右键 有惊喜哟！"));
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &BookGrid::currentRowChanged, this, [this](int row) {
         if (m_state == State::Browse)
@@ -106,12 +106,9 @@ RecordWindow::RecordWindow(const WindowContext& context, const RecordKind& kind,
     for (QPushButton* button : { m_new, m_med, m_save, m_saveEdit, m_cancel, m_delete, m_query, m_exit })
         bar->addWidget(button);
 
-    auto* hint = new QLabel(QStringLiteral("亲，鼠标右键 有惊喜哟！"), this);
-    hint->setObjectName(QStringLiteral("LabelHint"));
-    hint->setStyleSheet(QStringLiteral("color: #c00000;"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
-    layout->addWidget(hint);
+    layout->addWidget(menuHint(m_grid, this));
     layout->addWidget(m_group);
     layout->addLayout(bar);
 

@@ -1,5 +1,6 @@
 #include "reports/ui/TfrmE_I.h"
 
+#include "reports/Statistics.h"
 #include "store/ExcelReport.h"
 #include "store/Formats.h"
 #include "store/ui/BuddyLabel.h"
@@ -15,11 +16,15 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsLayout>
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QPieLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
@@ -30,6 +35,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +47,6 @@ namespace {
 const QString kAccount = QStringLiteral("账户名称");
 const QString kMember = QStringLiteral("家庭成员");
 const QString kPieRest = QStringLiteral("其它");
-constexpr int kPieLabels = 12; // slices named on the pie at most
 
 QList<FilterSpec> filterRows(const AnalysisKind& kind)
 {
@@ -161,6 +166,11 @@ TfrmE_I::TfrmE_I(const WindowContext& context, const AnalysisKind& kind, QWidget
         auto* chart = new QChart;
         chart->setTitle(m_kind.caption);
         chart->legend()->setVisible(false);
+        chart->legend()->setAlignment(Qt::AlignRight);
+        // The chart takes all of its tab.
+        chart->setMargins(QMargins(4, 4, 4, 4));
+        chart->layout()->setContentsMargins(0, 0, 0, 0);
+        chart->setBackgroundRoundness(0);
         auto* view = new QChartView(chart, m_tabs);
         view->setObjectName(QStringLiteral("Chart%1").arg(i + 1));
         view->setRenderHint(QPainter::Antialiasing);
@@ -168,6 +178,8 @@ TfrmE_I::TfrmE_I(const WindowContext& context, const AnalysisKind& kind, QWidget
         m_views << view;
         m_tabs->addTab(view, tabNames.at(i));
     }
+
+    connect(chart(2), &QChart::plotAreaChanged, this, &TfrmE_I::layoutPie);
 
     auto* split = new QSplitter(this);
     split->addWidget(m_grid);
@@ -295,21 +307,70 @@ void TfrmE_I::drawCharts()
         }
         positive = kept;
     }
+    qint64 pieCents = restCents;
     for (const AnalysisRow* row : std::as_const(positive))
-        pieSeries->append(row->item, yuan(row->cents));
+        pieCents += row->cents;
+    const auto slice = [&](const QString& name, qint64 cents) {
+        pieSeries->append(name + QLatin1Char(' ') + shareText(cents, pieCents), yuan(cents));
+    };
+    for (const AnalysisRow* row : std::as_const(positive))
+        slice(row->item, row->cents);
     if (restCents > 0)
-        pieSeries->append(kPieRest, yuan(restCents));
-    // The biggest slices carry their names; a thin one among hundreds would
-    // only blot the others.
-    QList<QPieSlice*> slices = pieSeries->slices();
-    std::stable_sort(slices.begin(), slices.end(),
-                     [](const QPieSlice* a, const QPieSlice* b) { return a->value() > b->value(); });
-    for (int i = 0; i < slices.size(); ++i) {
-        QPieSlice* slice = slices.at(i);
-        slice->setLabelVisible(i < kPieLabels && slice->percentage() >= 0.02);
-    }
-    pieSeries->setPieSize(0.65);
+        slice(kPieRest, restCents);
     pie->addSeries(pieSeries);
+    layoutPie();
+}
+
+void TfrmE_I::layoutPie()
+{
+    QChart* pie = chart(2);
+    auto* series = qobject_cast<QPieSeries*>(pie->series().value(0));
+    const QRectF area = pie->plotArea();
+    if (!series || series->isEmpty() || area.isEmpty())
+        return;
+    const QList<QPieSlice*> slices = series->slices();
+    const QFontMetricsF metrics(slices.first()->labelFont());
+    const qreal textHeight = metrics.height();
+    qreal widest = 0;
+    for (const QPieSlice* slice : slices)
+        widest = std::max(widest, metrics.horizontalAdvance(slice->label()));
+    // As large as the pie can be with a label at its top, bottom and sides
+    // still inside the plot area (the chart hides a label that leaves it).
+    const qreal arm = 1 + slices.first()->labelArmLengthFactor();
+    const qreal room = 8;
+    const qreal radius = std::max(
+        std::min(area.height() / 2 - textHeight - room, area.width() / 2 - widest - room) / arm, textHeight);
+    series->setPieSize(std::min(2 * radius / std::min(area.width(), area.height()), 1.0));
+
+    // The biggest slices are named first; a label that would cover one
+    // already placed is named in the legend instead, so none goes missing.
+    QList<QPieSlice*> bySize = slices;
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const QPieSlice* a, const QPieSlice* b) { return a->value() > b->value(); });
+    QList<QRectF> placed;
+    bool inLegend = false;
+    for (QPieSlice* slice : std::as_const(bySize)) {
+        // Angles run clockwise from twelve o'clock; the arm ends at the
+        // text's lower corner, on the left of a right-hand label.
+        const qreal mid = qDegreesToRadians(slice->startAngle() + slice->angleSpan() / 2);
+        const QPointF end = area.center() + QPointF(std::sin(mid), -std::cos(mid)) * radius * arm;
+        const qreal width = metrics.horizontalAdvance(slice->label());
+        const QRectF text = QRectF(std::sin(mid) >= 0 ? end.x() : end.x() - width, end.y() - textHeight, width,
+                                   textHeight)
+                                .adjusted(-3, -2, 3, 2);
+        const bool fits = area.contains(text)
+            && std::none_of(placed.cbegin(), placed.cend(), [&text](const QRectF& other) { return other.intersects(text); });
+        slice->setLabelVisible(fits);
+        if (fits)
+            placed << text;
+        inLegend = inLegend || !fits;
+    }
+    for (QLegendMarker* marker : pie->legend()->markers(series)) {
+        auto* pieMarker = qobject_cast<QPieLegendMarker*>(marker);
+        marker->setVisible(pieMarker && !pieMarker->slice()->isLabelVisible());
+    }
+    pie->legend()->setVisible(inLegend);
+    pie->legend()->layout()->invalidate(); // close the gaps of the markers hidden
 }
 
 void TfrmE_I::ButExcelClick()

@@ -42,8 +42,9 @@ public:
     // Groups beyond which the axes show only every n-th label.
     static constexpr int kLabelledGroups = 24;
     // Slices of the pie at most; beyond, the smallest positive groups share
-    // the last one, "其它".
-    static constexpr int kPieSlices = 24;
+    // the last one, "其它". The names that do not fit on the pie still fit
+    // in its legend at the main window's first size.
+    static constexpr int kPieSlices = 12;
 
 protected:
     TfrmE_I(const WindowContext& context, const AnalysisKind& kind, QWidget* parent);
@@ -51,6 +52,9 @@ protected:
 private:
     void showResult();
     void drawCharts();
+    // Sizes the pie to its tab and names each slice on the pie or, where
+    // its label would cover another, in the legend.
+    void layoutPie();
 
     WindowContext m_context;
     const AnalysisKind& m_kind;

@@ -117,7 +117,6 @@ TfrmPage3::TfrmPage3(const WindowContext& context, QWidget* parent) : QWidget(pa
     status->addStretch();
 
     auto* layout = new QVBoxLayout(this);
-    // The nine columns at their widths fill a 1024-pixel screen.
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
@@ -191,8 +190,6 @@ void TfrmPage3::Ref()
     const ListQuery listed = reports::journalQuery(m_kept, sortCaption());
     if (!m_grid->showList(listed, m_grid->currentRow()))
         return;
-    // The date column as wide as a date.
-    m_grid->setColumnWidth(0, m_grid->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 16);
     m_excel->setEnabled(true);
     m_print->setEnabled(true);
     setTotalTexts({}, {}, {});

@@ -1,5 +1,6 @@
 #include "reports/ui/TfrmSZ_M.h"
 
+#include "reports/Statistics.h"
 #include "store/ExcelReport.h"
 #include "store/Formats.h"
 #include "store/ui/ChildWindow.h"
@@ -35,6 +36,10 @@ QList<FilterSpec> filterRows()
              filterRow(kMember, FilterSpec::Lookup, QStringLiteral("FName"), QStringLiteral("Family"),
                        PickKind::Family) };
 }
+
+// The expense share as people read it, "1.97%"; SZTable and the sheet keep
+// the plain fraction.
+QString shareOfIncome(const SZRow& row) { return shareText(row.zmCents, row.smCents); }
 
 QStandardItem* item(const QString& text, bool number)
 {
@@ -175,7 +180,7 @@ void TfrmSZ_M::showRows()
         m_model->appendRow({ item(row.theDate, false), item(moneyText(double(row.smCents) / 100), true),
                              item(QString::number(row.sc), true), item(moneyText(double(row.zmCents) / 100), true),
                              item(QString::number(row.zc), true), item(moneyText(double(row.jyCents()) / 100), true),
-                             item(ratioText(row.bc()), true) });
+                             item(shareOfIncome(row), true) });
     }
     if (!m_rows.isEmpty())
         m_grid->selectRow(0);
@@ -239,7 +244,7 @@ PrintDocument TfrmSZ_M::printDocument() const
                        column("支出金额", "theZM", PrintKind::Amount, true, 1.4),
                        column("支出笔数", "theZC", PrintKind::Count, true, 0.9),
                        column("结余", "theJY", PrintKind::Amount, true, 1.4),
-                       column("", "theBC", PrintKind::Ratio, false, 0.8) };
+                       column("", "theBC", PrintKind::Ratio, false, 0.8) }; // the share as the grid shows it
     document.book = m_context.dm->book();
     document.footerAddress = m_context.install.footerAddress();
     document.printedAt = m_context.seams.clock->now();
@@ -248,7 +253,7 @@ PrintDocument TfrmSZ_M::printDocument() const
         document.rows << QStringList { QString::number(m_ids.value(i)), row.theDate,
                                        centsText(row.smCents),          QString::number(row.sc),
                                        centsText(row.zmCents),          QString::number(row.zc),
-                                       centsText(row.jyCents()),        ratioText(row.bc()) };
+                                       centsText(row.jyCents()),        shareOfIncome(row) };
     }
     return document;
 }

@@ -9,6 +9,7 @@
 #include "store/ui/RunAction.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -145,10 +146,14 @@ BookGrid::BookGrid(const WindowContext& context, QWidget* parent)
     setAlternatingRowColors(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setMinimumWidth(24);
-    horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &BookGrid::titleClicked);
+    // A column the user widens takes its room from the fill column.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section != fillColumn())
+            fillRest();
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -163,24 +168,23 @@ bool BookGrid::showList(const ListQuery& query, int keepRow)
     const qint64 keepId = m_model->columnCount() > 0 ? currentId() : 0;
     const bool ok = load(query, keepId, keepRow);
     m_model->clearSort();
+    fitColumns();
     return ok;
 }
 
 bool BookGrid::reload()
 {
-    return load(m_model->query(), currentId(), currentRow());
+    const bool ok = load(m_model->query(), currentId(), currentRow());
+    fitColumns();
+    return ok;
 }
 
 bool BookGrid::load(const ListQuery& query, qint64 keepId, int keepRow)
 {
     const int previousRow = currentRow();
     const bool ok = runRead(m_context, [&] { m_model->load(query, m_context.dm->book()); });
-    for (int i = 0; i < query.columns.size(); ++i) {
-        const Column& c = query.columns.at(i);
-        setColumnHidden(i, c.hidden);
-        if (c.width > 0)
-            setColumnWidth(i, c.width);
-    }
+    for (int i = 0; i < query.columns.size(); ++i)
+        setColumnHidden(i, query.columns.at(i).hidden);
     if (m_model->rowCount() == 0) {
         emit currentRowChanged(-1);
         return ok;
@@ -243,6 +247,58 @@ void BookGrid::titleClicked(int column)
     const bool ascending = !(m_model->sortColumn() == column && m_model->sortAscending());
     load(m_base.sortedBy(column, ascending), currentId(), -1);
     m_model->setSort(column, ascending);
+    fitColumns(); // the bold title is wider
+}
+
+int BookGrid::fillColumn() const
+{
+    const QList<Column>& columns = m_model->query().columns;
+    int lastText = -1;
+    for (int i = int(columns.size()) - 1; i >= 0; --i) {
+        if (isColumnHidden(i))
+            continue;
+        const Column& c = columns.at(i);
+        if (c.expression.section(QLatin1Char('.'), -1) == QLatin1String("Remark"))
+            return i;
+        if (lastText < 0 && (c.kind == Column::Text || c.kind == Column::Name))
+            lastText = i;
+    }
+    return lastText;
+}
+
+void BookGrid::fitColumns()
+{
+    const QList<Column>& columns = m_model->query().columns;
+    const int fill = fillColumn();
+    const int air = fontMetrics().averageCharWidth(); // text does not touch the grid lines
+    for (int i = 0; i < columns.size(); ++i) {
+        if (isColumnHidden(i) || i == fill)
+            continue;
+        const int content = std::max(sizeHintForColumn(i), horizontalHeader()->sectionSizeHint(i)) + air;
+        setColumnWidth(i, std::max(content, columns.at(i).width));
+    }
+    fillRest();
+}
+
+void BookGrid::fillRest()
+{
+    const int fill = fillColumn();
+    if (fill < 0)
+        return;
+    int used = 0;
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        if (i != fill && !isColumnHidden(i))
+            used += columnWidth(i);
+    // Too narrow a window scrolls rather than squeezing the title away.
+    setColumnWidth(fill, std::max(viewport()->width() - used, horizontalHeader()->sectionSizeHint(fill)));
+}
+
+bool BookGrid::viewportEvent(QEvent* event)
+{
+    // A scroll bar coming or going changes the room too.
+    if (event->type() == QEvent::Resize)
+        fillRest();
+    return QTableView::viewportEvent(event);
 }
 
 } // namespace zqb

@@ -1,6 +1,7 @@
 #pragma once
 // The read-only grid of every list window: it shows a ListQuery of the
-// current book, hides and sizes its columns, shows amounts as money, keeps
+// current book, hides its columns and sizes them to their content (the free
+// text takes the room the others leave), shows amounts as money, keeps
 // the current row across a reload, and sorts on a title click (first click
 // ascending with the title red and bold, the next descending in blue, the
 // other titles normal) until the next reload.
@@ -82,12 +83,23 @@ public:
     // Makes the row of that ID current; false when it is not listed.
     bool selectId(qint64 id);
 
+    // The column that takes the width the others leave: the remark the user
+    // typed, else the last text column shown; -1 when nothing is shown.
+    int fillColumn() const;
+
 signals:
     void currentRowChanged(int row);
     void activated(); // a double click on a row
 
+protected:
+    bool viewportEvent(QEvent* event) override;
+
 private:
     void titleClicked(int column);
+    // Every shown column as wide as its title and the rows read (at least the
+    // width its list asks for), then the fill column the rest.
+    void fitColumns();
+    void fillRest();
     bool load(const ListQuery& query, qint64 keepId, int keepRow);
 
     WindowContext m_context;

@@ -2,6 +2,7 @@
 
 #include "store/Formats.h"
 #include "store/ui/BookGrid.h"
+#include "store/ui/MenuHint.h"
 #include "store/ui/ChildWindow.h"
 #include "store/ui/LookupCombo.h"
 #include "store/ui/Navigator.h"
@@ -103,7 +104,6 @@ ListWindow::ListWindow(const WindowContext& context, ListWindowSpec spec, QWidge
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
     if (m_spec.hasMenu) {
-        m_grid->setToolTip(QStringLiteral("亲，鼠标右键 有惊喜哟！"));
         m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(m_grid, &QWidget::customContextMenuRequested, this, &ListWindow::showMenu);
     }
@@ -146,12 +146,8 @@ ListWindow::ListWindow(const WindowContext& context, ListWindowSpec spec, QWidge
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
-    if (m_spec.hasMenu) {
-        auto* hint = new QLabel(QStringLiteral("亲，鼠标右键 有惊喜哟！"), this);
-        hint->setObjectName(QStringLiteral("LabelHint"));
-        hint->setStyleSheet(QStringLiteral("color: #c00000;"));
-        layout->addWidget(hint);
-    }
+    if (m_spec.hasMenu)
+        layout->addWidget(menuHint(m_grid, this));
     layout->addWidget(m_group);
     layout->addLayout(bar);
 

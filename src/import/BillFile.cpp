@@ -1,5 +1,7 @@
 #include "import/BillFile.h"
 
+#include "import/SheetReader.h"
+
 #include "store/Amount.h"
 #include "store/TextLimits.h"
 
@@ -123,8 +125,28 @@ BillTableResult readBillTable(const QString& path)
 {
     const QFileInfo info(path);
     const QString name = info.fileName();
-    if (info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
-        return { std::nullopt, QStringLiteral("无法打开文件 %1，账单请先另存为 CSV 文件再导入。").arg(name) };
+    const QString suffix = info.suffix().toLower();
+    if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls") || suffix == QLatin1String("ods")) {
+        SheetResult read = readSheetRows(path);
+        if (!read.sheet)
+            return { std::nullopt, read.error };
+        BillTable table;
+        for (qsizetype r = 0; r < read.sheet->rows.size(); ++r) {
+            const QList<SheetCell>& cells = read.sheet->rows.at(r);
+            if (cells.size() > kBillMaxColumns || table.rows.size() >= kBillMaxRows)
+                return { std::nullopt, kTooBig };
+            QStringList row;
+            for (const SheetCell& cell : cells)
+                row << cell.display().trimmed();
+            table.rows << row;
+            table.lines << read.sheet->lines.value(r, int(r) + 1);
+        }
+        if (table.rows.isEmpty())
+            return { std::nullopt, QStringLiteral("文件中没有数据，账单没有导入。") };
+        return { std::move(table), {} };
+    }
+    if (suffix != QLatin1String("csv"))
+        return { std::nullopt, QStringLiteral("无法打开文件 %1，账单应是 CSV、xlsx 或 xls 文件。").arg(name) };
     if (info.size() > kBillMaxBytes)
         return { std::nullopt, kTooBig };
     QFile file(path);

@@ -3,7 +3,7 @@
 // grid of texts within fixed limits, its layout told by its headings (WeChat
 // Pay, Alipay's two exports) or guessed for a bank's statement, and its data
 // rows read into entries up to the summary lines that follow them. QtCore
-// only, so its fuzz target needs nothing else.
+// only (the sheet reader for spreadsheets), so its fuzz target needs little.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -34,7 +34,8 @@ struct BillTableResult {
 // a tab or blanks around a field (bank exports pad them) are taken as they
 // are; the fields are trimmed.
 BillTableResult parseBillCsv(const QByteArray& bytes);
-// A bill file; .csv for now, the other types through the sheet reader.
+// A bill file: .csv, or the first sheet of an .xlsx, .xls or .ods through
+// the bounded sheet reader.
 BillTableResult readBillTable(const QString& path);
 
 enum class BillSource { WeChat, AlipayMobile, AlipayWeb, Statement };

@@ -73,7 +73,7 @@ void Grid::serial(qint64 row, qint64 col, double value, bool date1904)
         number(row, col, value);
 }
 
-Sheet Grid::toSheet(bool date1904)
+Sheet Grid::toSheet(bool date1904, const ReadMode& mode)
 {
     // A later value for the same cell replaces the earlier one.
     std::stable_sort(m_cells.begin(), m_cells.end(),
@@ -81,19 +81,27 @@ Sheet Grid::toSheet(bool date1904)
     Sheet sheet;
     sheet.date1904 = date1904;
     auto it = m_cells.begin();
-    if (it != m_cells.end() && it->row == 0) {
-        for (; it != m_cells.end() && it->row == 0; ++it) {
-            while (sheet.headings.size() < qsizetype(it->col))
-                sheet.headings << QString();
-            if (sheet.headings.size() == qsizetype(it->col))
-                sheet.headings << it->cell.display().trimmed();
-            else
-                sheet.headings.last() = it->cell.display().trimmed();
+    qsizetype width = 0;
+    if (mode.rows) {
+        // As wide as the widest row that holds a value.
+        for (const Entry& e : m_cells)
+            if (!e.cell.isBlank())
+                width = std::max(width, qsizetype(e.col) + 1);
+    } else {
+        if (it != m_cells.end() && it->row == 0) {
+            for (; it != m_cells.end() && it->row == 0; ++it) {
+                while (sheet.headings.size() < qsizetype(it->col))
+                    sheet.headings << QString();
+                if (sheet.headings.size() == qsizetype(it->col))
+                    sheet.headings << it->cell.display().trimmed();
+                else
+                    sheet.headings.last() = it->cell.display().trimmed();
+            }
         }
+        while (!sheet.headings.isEmpty() && sheet.headings.last().isEmpty())
+            sheet.headings.removeLast();
+        width = sheet.headings.size();
     }
-    while (!sheet.headings.isEmpty() && sheet.headings.last().isEmpty())
-        sheet.headings.removeLast();
-    const qsizetype width = sheet.headings.size();
     while (it != m_cells.end()) {
         const std::uint32_t row = it->row;
         auto end = it;
@@ -108,6 +116,8 @@ Sheet Grid::toSheet(bool date1904)
                 if (qsizetype(it->col) < width)
                     line[it->col] = std::move(it->cell);
             sheet.rows << std::move(line);
+            if (mode.rows)
+                sheet.lines << int(row) + 1;
         }
         it = end;
     }
@@ -266,7 +276,9 @@ QDate serialDate(double serial, bool date1904)
     return base.addDays(qint64(serial));
 }
 
-SheetResult readSheet(const QString& path)
+namespace {
+
+SheetResult readAny(const QString& path, const ReadMode& mode)
 {
     const QString name = QFileInfo(path).fileName();
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -274,14 +286,16 @@ SheetResult readSheet(const QString& path)
         return { std::nullopt, cannotOpen(path) };
     try {
         if (suffix == QLatin1String("xlsx"))
-            return readXlsx(path);
+            return readXlsx(path, mode);
         if (suffix == QLatin1String("ods"))
-            return readOds(path);
+            return readOds(path, mode);
         if (suffix == QLatin1String("xls"))
-            return readXls(path);
-        if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt"))
+            return readXls(path, mode);
+        if (!mode.rows && (suffix == QLatin1String("csv") || suffix == QLatin1String("txt")))
             return readCsv(path);
     } catch (const NoSheet&) {
+        if (mode.rows)
+            return { std::nullopt, QStringLiteral("文件 %1 中没有工作表！").arg(name) };
         return { std::nullopt, QStringLiteral("文件 %1 中没有名为 Sheet1 的工作表！").arg(name) };
     } catch (const NoFormulaResult& at) {
         return { std::nullopt,
@@ -297,6 +311,18 @@ SheetResult readSheet(const QString& path)
         // Damaged, or anything else a reader met: nothing of the file is used.
     }
     return { std::nullopt, cannotOpen(path) };
+}
+
+} // namespace
+
+SheetResult readSheet(const QString& path)
+{
+    return readAny(path, {});
+}
+
+SheetResult readSheetRows(const QString& path)
+{
+    return readAny(path, ReadMode { true });
 }
 
 QString sheetFileFilter()

@@ -29,6 +29,7 @@ struct Sheet {
     QStringList headings;
     QList<QList<SheetCell>> rows; // each as long as the headings
     bool date1904 = false;        // the file counts its date serials from 1904
+    QList<int> lines;             // readSheetRows: each row's number in the sheet, from 1
     int column(const QString& heading) const { return int(headings.indexOf(heading)); }
 };
 
@@ -40,6 +41,11 @@ struct SheetResult {
 // Never throws: a file that cannot be read, is too large or is damaged gives
 // its message.
 SheetResult readSheet(const QString& path);
+
+// The first sheet of an .xlsx, .xls or .ods file as its rows of cells, no
+// row taken as headings (bills put theirs below a header block); blank rows
+// are left out. Held to the same limits as readSheet().
+SheetResult readSheetRows(const QString& path);
 
 // The day of a date serial (days since 1899-12-30, or since 1904-01-01 in a
 // workbook of the 1904 date system); invalid when out of range.

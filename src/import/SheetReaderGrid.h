@@ -34,6 +34,15 @@ struct NoFormulaResult {
 
 const QString& sheetName();
 
+// How a file is read: the sheet named Sheet1 under the headings of its first
+// row (the import), or the first sheet as rows with none taken as headings
+// (a bill, whose headings stand below a header block).
+struct ReadMode {
+    bool rows = false;
+};
+// Whether a sheet of that name is the one to read.
+inline bool takesSheet(const ReadMode& mode, const QString& name) { return mode.rows || name == sheetName(); }
+
 // Cells as the file lists them, kept sparse so that a far row or column
 // costs only the cells it really has.
 class Grid {
@@ -46,7 +55,7 @@ public:
     void serial(qint64 row, qint64 col, double value, bool date1904);
     // Headings from the first row; every row after it that is not wholly
     // blank under the headings, in order.
-    Sheet toSheet(bool date1904);
+    Sheet toSheet(bool date1904, const ReadMode& mode = {});
 
 private:
     struct Entry {
@@ -63,8 +72,8 @@ QString columnName(qint64 col);
 // Whether a number format (built-in id, or its code) shows a date.
 bool isDateFormat(int id, const QString& code);
 
-SheetResult readXlsx(const QString& path);
-SheetResult readOds(const QString& path);
-SheetResult readXls(const QString& path);
+SheetResult readXlsx(const QString& path, const ReadMode& mode = {});
+SheetResult readOds(const QString& path, const ReadMode& mode = {});
+SheetResult readXls(const QString& path, const ReadMode& mode = {});
 
 } // namespace zqb::sheet

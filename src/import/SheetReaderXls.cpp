@@ -329,7 +329,7 @@ struct Workbook {
     std::vector<bool> dateXf; // per cell format: shows a date
 };
 
-Workbook globals(QByteArrayView stream)
+Workbook globals(QByteArrayView stream, const ReadMode& mode)
 {
     Records records(stream, 0);
     Record bof = records.next();
@@ -350,7 +350,7 @@ Workbook globals(QByteArrayView stream)
             break;
         case 0x0085: { // BOUNDSHEET
             Pieces name(r, 6);
-            if (book.sheetAt < 0 && quint8(bytesAt(r.data, 5, 1)[0]) == 0 && name.string(false) == sheetName())
+            if (book.sheetAt < 0 && quint8(bytesAt(r.data, 5, 1)[0]) == 0 && takesSheet(mode, name.string(false)))
                 book.sheetAt = u32(r.data, 0);
             break;
         }
@@ -482,7 +482,7 @@ void readCells(QByteArrayView stream, const Workbook& book, Grid& grid)
 
 } // namespace
 
-SheetResult readXls(const QString& path)
+SheetResult readXls(const QString& path, const ReadMode& mode)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -493,12 +493,12 @@ SheetResult readXls(const QString& path)
     const std::optional<QByteArray> stream = compound.stream(QStringLiteral("Workbook"));
     if (!stream)
         throw Damaged();
-    const Workbook book = globals(*stream);
+    const Workbook book = globals(*stream, mode);
     if (book.sheetAt < 0)
         throw NoSheet();
     Grid grid;
     readCells(*stream, book, grid);
-    return { grid.toSheet(book.date1904), {} };
+    return { grid.toSheet(book.date1904, mode), {} };
 }
 
 } // namespace zqb::sheet

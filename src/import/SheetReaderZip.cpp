@@ -314,7 +314,7 @@ void readCells(const QByteArray& part, const std::vector<QString>& strings, cons
 
 } // namespace
 
-SheetResult readXlsx(const QString& path)
+SheetResult readXlsx(const QString& path, const ReadMode& mode)
 {
     const ZipFile file(path);
     const std::optional<QByteArray> workbook = file.part(QStringLiteral("xl/workbook.xml"));
@@ -331,7 +331,7 @@ SheetResult readXlsx(const QString& path)
         const QXmlStreamAttributes a = xml.attributes();
         if (xml.name() == QLatin1String("workbookPr"))
             date1904 = isTrue(a.value(QLatin1String("date1904")));
-        if (xml.name() != QLatin1String("sheet") || a.value(QLatin1String("name")) != sheetName())
+        if (xml.name() != QLatin1String("sheet") || !takesSheet(mode, a.value(QLatin1String("name")).toString()))
             continue;
         for (const QXmlStreamAttribute& attribute : a)
             if (attribute.name() == QLatin1String("id"))
@@ -373,7 +373,7 @@ SheetResult readXlsx(const QString& path)
         throw Damaged();
     Grid grid;
     readCells(*cells, strings, dates, date1904, grid);
-    return { grid.toSheet(date1904), {} };
+    return { grid.toSheet(date1904, mode), {} };
 }
 
 // ---- .ods
@@ -488,7 +488,7 @@ std::optional<SheetCell> odsCell(QXmlStreamReader& xml, qint64 row, qint64 col)
 
 } // namespace
 
-SheetResult readOds(const QString& path)
+SheetResult readOds(const QString& path, const ReadMode& mode)
 {
     const ZipFile file(path);
     const std::optional<QByteArray> content = file.part(QStringLiteral("content.xml"));
@@ -522,7 +522,8 @@ SheetResult readOds(const QString& path)
         if (++depth > kMaxDepth)
             throw TooBig();
         if (!table) {
-            if (is(xml, kTableNs, "table") && xml.attributes().value(kTableNs, QLatin1String("name")) == sheetName()) {
+            if (is(xml, kTableNs, "table")
+                && takesSheet(mode, xml.attributes().value(kTableNs, QLatin1String("name")).toString())) {
                 table = depth;
                 found = true;
             }
@@ -547,7 +548,7 @@ SheetResult readOds(const QString& path)
     check(xml);
     if (!found)
         throw NoSheet();
-    return { grid.toSheet(false), {} };
+    return { grid.toSheet(false, mode), {} };
 }
 
 } // namespace zqb::sheet

@@ -137,7 +137,7 @@ private slots:
         TfrmD_Bill dialog(f.context);
         dialog.show();
         dialog.openFile(writeBill(QDir(f.db.folder()), u("note.txt"), "hello"));
-        QCOMPARE(f.seams.lastMessage(), u("账单导入|无法打开文件 note.txt，账单请先另存为 CSV 文件再导入。"));
+        QCOMPARE(f.seams.lastMessage(), u("账单导入|无法打开文件 note.txt，账单应是 CSV、xlsx 或 xls 文件。"));
         QVERIFY(!child<QPushButton>(&dialog, "ButImport")->isEnabled());
     }
 };

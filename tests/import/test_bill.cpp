@@ -8,7 +8,10 @@
 #include "store/Database.h"
 #include "store/SchemaUpgrade.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 
 using namespace zqb;
 using namespace zqb::test;
@@ -245,6 +248,37 @@ TEST(BillRead, badInputIsRefusedWithAClearMessage)
     EXPECT_EQ(parseBillCsv(QByteArray(kBillMaxBytes + 1, 'a')).error, u("文件太大或已损坏，不能导入。"));
     // Too many columns in a row.
     EXPECT_EQ(parseBillCsv(QByteArray(200, ',')).error, u("文件太大或已损坏，不能导入。"));
+}
+
+TEST(BillRead, aWorkbookOfTheBillReadsAsItsCsv)
+{
+    const BillTable csv = parseBillCsv(weChatBill()).table.value_or(BillTable {});
+    ASSERT_FALSE(csv.rows.isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("微信支付账单.xlsx"));
+    lxw_workbook* book = workbook_new(path.toUtf8().constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "微信支付账单明细");
+    for (qsizetype r = 0; r < csv.rows.size(); ++r)
+        for (qsizetype c = 0; c < csv.rows[r].size(); ++c)
+            if (!csv.rows[r][c].isEmpty())
+                worksheet_write_string(sheet, lxw_row_t(csv.lineOf(int(r)) - 1), lxw_col_t(c),
+                                       csv.rows[r][c].toUtf8().constData(), nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    const BillTableResult read = readBillTable(path);
+    ASSERT_TRUE(read.table) << read.error.toStdString();
+    EXPECT_EQ(read.table->lines, csv.lines);
+    ASSERT_EQ(read.table->rows.size(), csv.rows.size());
+    for (qsizetype r = 0; r < csv.rows.size(); ++r) {
+        QStringList expected = csv.rows[r];
+        while (!expected.isEmpty() && expected.last().isEmpty())
+            expected.removeLast();
+        QStringList got = read.table->rows[r];
+        while (!got.isEmpty() && got.last().isEmpty())
+            got.removeLast();
+        EXPECT_EQ(got, expected) << r;
+    }
+    EXPECT_EQ(recogniseBill(*read.table)->source, BillSource::WeChat);
 }
 
 TEST(BillRead, quotedFieldsKeepTheirCommasAndQuotes)

@@ -170,7 +170,7 @@ BillImportDialog::BillImportDialog(const WindowContext& context, QWidget* parent
 
     auto* fileGroup = new QGroupBox(QStringLiteral("账单文件"), this);
     fileGroup->setObjectName(QStringLiteral("GroupBox1"));
-    m_fileLabel = new QLabel(QStringLiteral("可以打开 微信支付账单、支付宝账单（CSV文件），或银行、信用卡的账单（CSV文件）。"), fileGroup);
+    m_fileLabel = new QLabel(QStringLiteral("可以打开 微信支付账单、支付宝账单，或银行、信用卡的账单（CSV、xlsx 或 xls 文件）。"), fileGroup);
     m_fileLabel->setObjectName(QStringLiteral("LabelFile"));
     m_fileLabel->setWordWrap(true);
     auto* open = button(QStringLiteral("打开"), "ButOpen", fileGroup);
@@ -264,7 +264,7 @@ BillImportDialog::~BillImportDialog() = default;
 void BillImportDialog::ButOpenClick()
 {
     const QString path = m_context.seams.files->openFile(QStringLiteral("打开账单文件"),
-                                                         QStringLiteral("账单文件 (*.csv *.CSV)"));
+                                                         QStringLiteral("账单文件 (*.csv *.CSV *.xlsx *.xls *.ods)"));
     if (!path.isEmpty())
         openFile(path);
 }

@@ -469,8 +469,14 @@ void Transaction::commit()
     // An effect may run an action of its own; that one starts its own list.
     const std::vector<std::function<void()>> effects = std::move(g_afterCommit);
     g_afterCommit.clear();
-    for (const std::function<void()>& effect : effects)
-        effect();
+    // The action is saved: an effect that cannot read (a pick list re-read)
+    // must not report it as lost. The list is read again when next shown.
+    for (const std::function<void()>& effect : effects) {
+        try {
+            effect();
+        } catch (const DbError&) {
+        }
+    }
 }
 
 bool Transaction::active() { return g_open; }

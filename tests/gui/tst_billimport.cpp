@@ -94,6 +94,31 @@ private slots:
         QVERIFY(f.seams.clean());
     }
 
+    void anAlipayBillMovesToItsFundAndIsNotBookedTwice()
+    {
+        GuiFixture f;
+        prepare(f);
+        const QString path = writeBill(QDir(f.db.folder()), u("支付宝交易明细.csv"), alipayBill());
+        for (int run = 0; run < 2; ++run) {
+            TfrmD_Bill dialog(f.context);
+            dialog.show();
+            child<QComboBox>(&dialog, "ComboTransfer")->setCurrentText(u("余额宝"));
+            dialog.openFile(path);
+            QCOMPARE(child<QComboBox>(&dialog, "ComboAccount")->currentText(), u("支付宝余额"));
+            if (run == 0) {
+                QCOMPARE(column(dialog, 1), (QStringList { u("支出"), u("转账"), u("支出"), u("不记账"), u("收入") }));
+                QCOMPARE(column(dialog, 4).value(1), u("支付宝余额->余额宝"));
+                QCOMPARE(column(dialog, 7), (QStringList { u("新"), u("新"), u("忽略"), u("忽略"), u("新") }));
+            } else {
+                QCOMPARE(column(dialog, 7), QStringList(5, u("重复")));
+            }
+            QVERIFY(clickEnabled(&dialog, "ButImport"));
+        }
+        QCOMPARE(f.db.rows(u("SELECT AName, AMoney FROM SAccount ORDER BY AName")),
+                 (QStringList { u("余额宝|100"), u("支付宝余额|368") }));
+        QCOMPARE(f.seams.lastMessage(), u("账单导入|已导入 0 条，重复 5 条未导入，忽略 0 条。"));
+    }
+
     void aBanksLayoutIsAskedOnceAndRemembered()
     {
         GuiFixture f;

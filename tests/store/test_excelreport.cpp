@@ -379,7 +379,8 @@ TEST_F(ExcelReportTest, ExportsAreTheUsersAlone)
     }
     EXPECT_TRUE(excelExportFolder().startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)))
         << excelExportFolder().toStdString();
-    EXPECT_FALSE(excelExportFolder().startsWith(QDir::tempPath()));
+    // Not a folder of the shared temporary one, where others could make it first.
+    EXPECT_NE(QFileInfo(excelExportFolder()).dir().absolutePath(), QDir(QDir::tempPath()).absolutePath());
 
     // A link where the folder should be is not followed.
     const QString link = dir.filePath(QStringLiteral("link"));

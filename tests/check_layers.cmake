@@ -1,7 +1,8 @@
 # A file may include its own folder and the subsystems below it, and a window
 # folder (ui/, main/) may include windows; an operations folder never does.
-# The updater stands alone.
-set(ORDER store books masterdata ledger plans reports import notes app)
+# The updater stands alone but for common/, which both programs compile in
+# and which includes nothing of either.
+set(ORDER common store books masterdata ledger plans reports import notes app)
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
 set(bad "")
 foreach(f IN LISTS files)
@@ -14,7 +15,7 @@ foreach(f IN LISTS files)
     string(REGEX MATCH "^#include \"[a-z]+/(ui|main)/" toUi "${i}")
     list(FIND ORDER "${to}" toRank)
     if(from STREQUAL "updater" OR to STREQUAL "updater")
-      if(NOT from STREQUAL to)
+      if(NOT from STREQUAL to AND NOT to STREQUAL "common")
         list(APPEND bad "${f}: ${i}")
       endif()
     elseif(toRank GREATER fromRank OR (toUi AND NOT fromUi))

@@ -101,7 +101,7 @@ void setPackagedInstall(bool packaged)
 
 QString folderHeldText(const QString& programFolder)
 {
-    InstanceLock upgrade(programFolder, QStringLiteral("Upgrade"));
+    InstanceLock upgrade(programFolder, kUpgradeLock);
     if (upgrade.tryLock() == InstanceLock::Result::Held)
         return QStringLiteral("软件正在升级，请在升级完成后再打开。");
     return QStringLiteral("竹桥宝 已经打开了！");

@@ -1,4 +1,4 @@
-#include "app/InstanceLock.h"
+#include "common/FolderLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +15,20 @@
 
 namespace zqb {
 
-InstanceLock::InstanceLock(const QString& programFolder, const QString& name)
+QStringList lockFileNames()
+{
+    QStringList names;
+    for (const QString& lock : { kAccountLock, kUpdaterLock, kUpgradeLock })
+        names << lock + QStringLiteral(".lock");
+    return names;
+}
+
+FolderLock::FolderLock(const QString& programFolder, const QString& name)
     : m_file(QDir(programFolder).filePath(name + QStringLiteral(".lock")))
 {
 }
 
-InstanceLock::~InstanceLock()
+FolderLock::~FolderLock()
 {
     unlock();
 }
@@ -29,7 +37,7 @@ InstanceLock::~InstanceLock()
 
 // An exclusive open (no sharing) is the lock; the file goes when the handle
 // closes, which the system does at the process's end too.
-InstanceLock::Result InstanceLock::tryLock()
+FolderLock::Result FolderLock::tryLock()
 {
     if (isLocked())
         return Result::Acquired;
@@ -45,21 +53,21 @@ InstanceLock::Result InstanceLock::tryLock()
     return Result::Acquired;
 }
 
-void InstanceLock::unlock()
+void FolderLock::unlock()
 {
     if (m_handle)
         CloseHandle(static_cast<HANDLE>(m_handle));
     m_handle = nullptr;
 }
 
-bool InstanceLock::isLocked() const
+bool FolderLock::isLocked() const
 {
     return m_handle != nullptr;
 }
 
 #else
 
-InstanceLock::Result InstanceLock::tryLock()
+FolderLock::Result FolderLock::tryLock()
 {
     if (isLocked())
         return Result::Acquired;
@@ -68,7 +76,8 @@ InstanceLock::Result InstanceLock::tryLock()
     // starter that opened the old file in that moment finds the name gone
     // or pointing elsewhere and tries again on the current one.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        // Not inherited: the calculator or the updater started from here
+        // Not inherited: a program started from here (the calculator, the
+        // updater, the program started at the end of an upgrade)
         // must not keep the folder locked after this run ends.
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0) {
@@ -99,7 +108,7 @@ InstanceLock::Result InstanceLock::tryLock()
     return Result::Held;
 }
 
-void InstanceLock::unlock()
+void FolderLock::unlock()
 {
     if (m_fd < 0)
         return;
@@ -109,7 +118,7 @@ void InstanceLock::unlock()
     m_fd = -1;
 }
 
-bool InstanceLock::isLocked() const
+bool FolderLock::isLocked() const
 {
     return m_fd >= 0;
 }

@@ -1,5 +1,7 @@
 #include "books/Backup.h"
 
+#include "common/DatabaseCopy.h"
+
 #include "books/NewBook.h"
 #include "books/OpenBook.h"
 #include "store/Amount.h"
@@ -288,27 +290,6 @@ void removeLeftoversOf(const QString& target)
                                       QStringLiteral("\\.[A-Za-z0-9]{6}\\.part") + kJournals + QStringLiteral("\\z")));
 }
 
-// Page-by-page copy of source's committed state into the (empty) target;
-// with tick, in steps with a tick after each.
-bool copyInto(sqlite3* source, const QString& target, const std::function<void()>& tick = {})
-{
-    Handle destination;
-    if (!destination.open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
-        return false;
-    sqlite3_backup* backup = sqlite3_backup_init(destination.get(), "main", source, "main");
-    if (!backup)
-        return false;
-    int step = SQLITE_OK;
-    if (tick) {
-        while ((step = sqlite3_backup_step(backup, 1024)) == SQLITE_OK)
-            tick();
-    } else {
-        step = sqlite3_backup_step(backup, -1);
-    }
-    const int finish = sqlite3_backup_finish(backup);
-    return step == SQLITE_DONE && finish == SQLITE_OK && destination.close();
-}
-
 // A new file in the folder of beside, removed again unless kept.
 class TemporaryBeside {
 public:
@@ -347,7 +328,7 @@ bool snapshotFile(const QString& source, const QString& target, const std::funct
         return false;
     removeLeftoversOf(target);
     TemporaryBeside part(target, ".part");
-    if (!part.valid() || !copyInto(reader.get(), part.name(), tick))
+    if (!part.valid() || !copyDatabase(reader.get(), part.name(), tick))
         return false;
     if (!renameOver(part.name(), target))
         return false;
@@ -929,7 +910,7 @@ RestoreOutcome restoreDatabase(const QString& backupFile, const QString& databas
     }
     TemporaryBeside back(databaseFile, ".restore");
     Handle keptCopy;
-    if (back.valid() && keptCopy.open(kept, SQLITE_OPEN_READONLY) && copyInto(keptCopy.get(), back.name()) &&
+    if (back.valid() && keptCopy.open(kept, SQLITE_OPEN_READONLY) && copyDatabase(keptCopy.get(), back.name()) &&
         renameOver(back.name(), databaseFile))
         back.keep();
     reopen(databaseFile);

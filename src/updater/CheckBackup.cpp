@@ -1,5 +1,7 @@
 #include "updater/CheckBackup.h"
 
+#include "common/DatabaseCopy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,19 +41,6 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-bool copyInto(sqlite3* source, const QString& target)
-{
-    Handle destination(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (!destination.get())
-        return false;
-    sqlite3_backup* backup = sqlite3_backup_init(destination.get(), "main", source, "main");
-    if (!backup)
-        return false;
-    const int step = sqlite3_backup_step(backup, -1);
-    const int finish = sqlite3_backup_finish(backup);
-    return step == SQLITE_DONE && finish == SQLITE_OK && destination.close();
-}
-
 } // namespace
 
 QString checkBackupFile(const QString& programFolder, const QDate& today)
@@ -80,7 +69,7 @@ bool backupBeforeCheck(const QString& programFolder, const QDate& today)
         part = file.fileName();
     }
     std::error_code error;
-    const bool ok = copyInto(reader.get(), part);
+    const bool ok = copyDatabase(reader.get(), part);
     if (ok)
         std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
             std::filesystem::path(target.toStdU16String()), error);

@@ -1,6 +1,7 @@
 #pragma once
 // The start-up steps of the program that need no window: the program folder,
 // the program files, the updater's leftovers, the installation row and the due-plan check.
+#include "common/ProgramFiles.h"
 #include "store/BookState.h"
 #include "store/ProgramFolder.h"
 
@@ -9,13 +10,6 @@
 
 namespace zqb {
 
-// A program of the installation by its plain name: "Pelican" here,
-// "Pelican.exe" on Windows.
-QString programFileName(const QString& name);
-// The updater's program file: "Update.exe" on Windows; "update" elsewhere,
-// because the program folder also holds the folder "Update" and a file may
-// not share its name.
-QString updaterFileName();
 
 // Where the program keeps its files. A portable installation keeps them in
 // the folder of the program file. A packaged one (kPackagedMarker beside the

@@ -17,24 +17,6 @@
 
 namespace zqb::updater {
 
-QString programFileName(const QString& name)
-{
-#ifdef Q_OS_WIN
-    return name + QStringLiteral(".exe");
-#else
-    return name;
-#endif
-}
-
-QString updaterFileName()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("Update.exe");
-#else
-    return QStringLiteral("update");
-#endif
-}
-
 UpdateSession::UpdateSession(QString programFolder, UpdaterSettings settings, Transfer& transfer)
     : m_folder(std::move(programFolder))
     , m_settings(std::move(settings))

@@ -1,6 +1,7 @@
 #pragma once
 // The check and the upgrade without their window: what is fetched, verified,
 // listed, installed and recorded, in that order.
+#include "common/ProgramFiles.h"
 #include "updater/Unpack.h"
 #include "updater/UpdateIndex.h"
 #include "updater/UpdaterSettings.h"
@@ -16,10 +17,8 @@ namespace zqb::updater {
 
 class Transfer;
 
-// "update" here, "Update.exe" on Windows (the folder Update sits beside it).
-QString updaterFileName();
-// "Account", "Pelican" here; with ".exe" on Windows.
-QString programFileName(const QString& name);
+using zqb::programFileName;
+using zqb::updaterFileName;
 
 inline const QString kUpdateFolder = QStringLiteral("Update");
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace zqb;
@@ -131,6 +132,7 @@ private slots:
             QCOMPARE(child<QComboBox>(map, "ComboIncome")->currentText(), u("收入金额"));
             QCOMPARE(child<QComboBox>(map, "ComboExpense")->currentText(), u("支出金额"));
             checkLabelsNameFields(map, { u("日期："), u("金额："), u("收入金额："), u("支出金额：") });
+            saveShot(map, u("bill-map"));
             clickEnabled(map, "ButOk");
         });
         {
@@ -153,6 +155,39 @@ private slots:
         dialog.openFile(writeBill(QDir(f.db.folder()), u("bank-9.csv"), next));
         QCOMPARE(asked, 1);
         QCOMPARE(column(dialog, 7), (QStringList { u("新"), u("新") }));
+    }
+
+    void rulesAreAddedAndRemovedInTheirDialog()
+    {
+        GuiFixture f;
+        prepare(f);
+        Database::exec(u("INSERT INTO OutD (BName, OName, theState) VALUES ('我家', '交通', '启用')"));
+        BillRuleDialog dialog(f.context);
+        dialog.show();
+        checkLabelsNameFields(&dialog, { u("种类："), u("文字："), u("记为：") });
+        auto* value = child<QComboBox>(&dialog, "ComboValue");
+        QVERIFY(clickEnabled(&dialog, "ButAdd"));
+        QCOMPARE(f.seams.lastMessage(), u("账单规则|请输入 文字！"));
+        QVERIFY(typeInto(&dialog, u("文字："), u("滴滴")));
+        QVERIFY(clickEnabled(&dialog, "ButAdd"));
+        QCOMPARE(f.seams.lastMessage(), u("账单规则|请选择 记为！"));
+        value->setCurrentText(u("交通"));
+        QVERIFY(clickEnabled(&dialog, "ButAdd"));
+        // An account rule offers the accounts.
+        child<QComboBox>(&dialog, "ComboKind")->setCurrentText(u("账户"));
+        QVERIFY(typeInto(&dialog, u("文字："), u("招商银行")));
+        value->setCurrentText(u("工资卡"));
+        QVERIFY(clickEnabled(&dialog, "ButAdd"));
+        QCOMPARE(f.db.rows(u("SELECT theKind, theText, theValue FROM UBillRule ORDER BY ID")),
+                 (QStringList { u("支出|滴滴|交通"), u("账户|招商银行|工资卡") }));
+        auto* table = child<QTableWidget>(&dialog, "GridRules");
+        QCOMPARE(table->rowCount(), 2);
+        saveShot(&dialog, u("bill-rules"));
+        table->setCurrentCell(0, 0);
+        f.seams.answers.enqueue(true);
+        QVERIFY(clickEnabled(&dialog, "ButDelete"));
+        QCOMPARE(f.db.rows(u("SELECT theText FROM UBillRule")), QStringList { u("招商银行") });
+        QVERIFY(f.seams.clean());
     }
 
     void aFileOfAnotherKindBooksNothing()

@@ -136,8 +136,10 @@ void checkLabelsNameFields(QWidget* dialog, const QStringList& labels)
     for (QWidget* widget : dialog->findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractButton*>(widget)
             || qobject_cast<QGroupBox*>(widget) || qobject_cast<QComboBox*>(widget))
+            // The parts Qt builds inside a box or a grid (a table's corner button) are its own.
             QVERIFY2(!widget->objectName().isEmpty() || widget->parentWidget()->inherits("QComboBox")
-                         || widget->parentWidget()->inherits("QAbstractSpinBox"),
+                         || widget->parentWidget()->inherits("QAbstractSpinBox")
+                         || widget->parentWidget()->inherits("QAbstractItemView"),
                      qPrintable(QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName()));
 }
 

@@ -449,6 +449,7 @@ BillMapDialog::BillMapDialog(const WindowContext& context, const BillLayout& gue
     setObjectName(QStringLiteral("TfrmD_BillMap"));
     setWindowTitle(QStringLiteral("账单格式"));
     setModal(true);
+    setMinimumWidth(400);
     auto* note = new QLabel(QStringLiteral("不认识这个账单的格式，请指出各项所在的列；同样格式的账单下次不用再选。"), this);
     note->setObjectName(QStringLiteral("Label1"));
     note->setWordWrap(true);

@@ -4,7 +4,7 @@
 //   queries/<window>/month/{ours,raw}    the window's defaults: the last month
 //   queries/TfrmP_Out/all*/{ours,raw}    every expense of the book (300,000
 //                                        rows match) in three sort orders
-// The runs use their own analysed copy of the book; the ratios and the
+// The runs use their own copy of the book, not analysed; the ratios and the
 // first-screen times are printed at the end of the run.
 #include "LargeBook.h"
 #include "RawSqlite.h"
@@ -75,18 +75,11 @@ Setup& setup()
             fs::copy_file(large, copy, fs::copy_options::overwrite_existing);
         {
             // The cached book (or an older copy) may predate an index of the
-            // schema; the planner needs the statistics of any index added.
+            // schema. No planner statistics: a user's book never has them.
             RawDb db(copy.string());
-            const auto indexCount = [&db] {
-                Stmt count(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'");
-                count.step();
-                return count.columnInt(0);
-            };
-            const int before = indexCount();
             for (const std::string& sql : schemaIndexes())
                 db.exec(sql.c_str());
-            if (fresh_copy || indexCount() != before)
-                db.exec("ANALYZE");
+            db.exec("DROP TABLE IF EXISTS sqlite_stat1; DROP TABLE IF EXISTS sqlite_stat4");
         }
         fresh->file = copy.string();
         fresh->raw = RawDb(fresh->file, SQLITE_OPEN_READONLY);
@@ -96,8 +89,7 @@ Setup& setup()
         s = std::move(fresh);
     }
     const QString name = QString::fromStdString(s->file);
-    if (!Database::isOpen() || Database::fileName() != name)
-        Database::open(name);
+    useShared(name.toStdString());
     return *s;
 }
 

@@ -120,6 +120,10 @@ qint64 countOf(const ListQuery& query, const QString& book, NameCounts& names, q
 QList<QVariantList> plainPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit)
 {
     QVariantList values = query.values(book);
+    // Every row without a LIMIT: with one the engine sorts into a temporary
+    // b-tree that spills to disk, several times slower than its plain sorter.
+    if (limit < 0 && offset == 0)
+        return Database::table(query.selectSql(), values);
     values << qlonglong(limit) << qlonglong(offset);
     // Prepared once per list text: a window runs the same list again and again.
     return Database::table(query.selectSql() + QStringLiteral(" LIMIT ? OFFSET ?"), values);
@@ -215,13 +219,23 @@ QList<SortKey> seekKeys(const ListQuery& query)
     return keys;
 }
 
-// The rows after the one whose keys are `last`, in the engine's order (NULL
-// before every value ascending, after every value descending). The first
-// key's bound comes first so the engine can start its index range there.
-Condition afterCondition(const QList<SortKey>& keys, const QVariantList& last)
+// "+OMoney": the same value, but no index can serve it.
+QString unindexed(const QString& expression, bool plain)
 {
-    const auto keyed = [](const SortKey& key) {
-        return key.collation.isEmpty() ? key.expression : key.expression + QStringLiteral(" COLLATE ") + key.collation;
+    return plain ? QLatin1Char('+') + expression : expression;
+}
+
+// The rows after the one whose keys are `last`, in the engine's order (NULL
+// before every value ascending, after every value descending). For a page
+// the first key's bound comes first so the engine can start its index range
+// there. For the whole rest (`rest`) no index serves the keys: the rows come
+// in table order and are sorted once, which beats fetching them one by one in
+// the order of an index on a column unrelated to entry order (an amount).
+Condition afterCondition(const QList<SortKey>& keys, const QVariantList& last, bool rest)
+{
+    const auto keyed = [rest](const SortKey& key) {
+        const QString expression = unindexed(key.expression, rest);
+        return key.collation.isEmpty() ? expression : expression + QStringLiteral(" COLLATE ") + key.collation;
     };
     Condition out;
     QStringList alternatives;
@@ -256,7 +270,7 @@ Condition afterCondition(const QList<SortKey>& keys, const QVariantList& last)
         return { QStringLiteral("0"), {} };
     out.sql = QStringLiteral("((") + alternatives.join(QStringLiteral(") OR (")) + QStringLiteral("))");
     const SortKey& first = keys.first();
-    if (!last.first().isNull() && !first.descending) {
+    if (!rest && !last.first().isNull() && !first.descending) {
         out.sql = keyed(first) + QStringLiteral(" >= ? AND (") + out.sql + QLatin1Char(')');
         out.values.prepend(last.first());
     }
@@ -274,21 +288,44 @@ QList<QVariantList> readListPage(const ListQuery& query, const QString& book, qs
             after->clear();
         return offsetPage(query, book, offset, limit, names);
     }
-    // The keys ride along as extra columns of each row, taken off again below.
+    // Each key is read from the listed column of that expression, or rides
+    // along as an extra column of each row, taken off again below.
     ListQuery keyed = query;
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        keyed.columns << Column { QStringLiteral("\x1f%1").arg(i), keys.at(i).expression };
+    QList<qsizetype> keyColumns;
+    for (const SortKey& key : keys) {
+        qsizetype at = 0;
+        while (at < query.columns.size() && query.columns.at(at).expression != key.expression)
+            ++at;
+        if (at == query.columns.size()) {
+            at = keyed.columns.size();
+            keyed.columns << Column { QStringLiteral("\x1f%1").arg(at), key.expression };
+        }
+        keyColumns << at;
+    }
     QList<QVariantList> rows;
-    if (!after->isEmpty() && after->size() == keys.size() && (limit < 0 || !nameOrdered(query)))
-        rows = plainPage(keyed.filtered({ afterCondition(keys, *after) }), book, 0, limit);
-    else
+    if (!after->isEmpty() && after->size() == keys.size() && (limit < 0 || !nameOrdered(query))) {
+        const bool rest = limit < 0 && keys.size() > 1; // a list in ID order reads the rest by rowid
+        ListQuery seek = keyed.filtered({ afterCondition(keys, *after, rest) });
+        if (rest) {
+            QStringList order;
+            for (const SortKey& key : keys)
+                order << unindexed(key.expression, &key == &keys.first())
+                        + (key.collation.isEmpty() ? QString() : QStringLiteral(" COLLATE ") + key.collation)
+                        + (key.descending ? QStringLiteral(" DESC") : QString());
+            seek.order = order.join(QStringLiteral(", "));
+        }
+        rows = plainPage(seek, book, 0, limit);
+    } else
         rows = offsetPage(keyed, book, offset, limit, names);
     if (rows.isEmpty())
         return rows;
+    after->clear();
+    for (const qsizetype at : keyColumns)
+        *after << rows.last().value(at);
     const qsizetype shown = query.columns.size();
-    *after = rows.last().mid(shown);
-    for (QVariantList& row : rows)
-        row.resize(shown);
+    if (keyed.columns.size() > shown)
+        for (QVariantList& row : rows)
+            row.resize(shown);
     return rows;
 }
 

@@ -139,6 +139,7 @@ Setup& setup()
         fresh->file = copy.string();
         fresh->journal = journal.string();
         fresh->raw = RawDb(fresh->file, SQLITE_OPEN_READONLY);
+        registerPinyinOrder(fresh->raw.handle()); // names order as ours
         if (!fs::exists(journal))
             writeJournal(fresh->raw, fresh->journal);
         s = std::move(fresh);

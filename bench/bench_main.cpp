@@ -805,7 +805,7 @@ void registerBenchmarks()
     // commit's fsyncs are the record-save figure's business).
     const auto addRename = [](const char* key, const char* label, const NamedList& (*list)(), const char* from,
                               const char* to) {
-        addPair({key, label, "raw runs the bare statements at the default page cache; ours raises it for the rename"},
+        addPair({key, label, "raw runs the bare statements with ours' 256 MiB page cache"},
                 [list, from, to](benchmark::State& st) {
                     useShared(g->workFile);
                     const QString oldName = QString::fromUtf8(from);
@@ -816,7 +816,7 @@ void registerBenchmarks()
                 [list, from, to](benchmark::State& st) {
                     RawRename rename(g->raw, list(), from, to);
                     for (auto _ : st)
-                        benchmark::DoNotOptimize(rename.run(g->raw, *g->ops));
+                        benchmark::DoNotOptimize(rename.run(g->raw, *g->ops, true));
                 },
                 [](benchmark::internal::Benchmark* b) { b->Iterations(2)->Unit(benchmark::kMillisecond); });
     };

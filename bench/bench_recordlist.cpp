@@ -7,6 +7,7 @@
 //   record_list/OutTable/open/{ours,raw}
 //   record_list/OutTable/sort_by_<column>[_desc]/{ours,raw}
 //   record_list/OutTable/last_by_<column>[_desc]/{ours,raw,raw_sorted}
+#include "BareNamePage.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
@@ -80,8 +81,9 @@ void ours(benchmark::State& st, int sortColumn, bool ascending, bool toLast)
     }
 }
 
-// The bare reads of the same rows: the first page (or every row, in one
-// statement) in the list's order, and the totals line. `sorted`: every row
+// The bare reads of the same rows: the first page (by its names in a name
+// order, else one statement; or every row in one statement) in the list's
+// order, and the totals line. `sorted`: every row
 // in table order, sorted once (no index on the first key), the faster way to
 // the whole list when that index is unrelated to entry order.
 void rawRead(benchmark::State& st, int sortColumn, bool ascending, bool toLast, bool sorted)
@@ -91,13 +93,20 @@ void rawRead(benchmark::State& st, int sortColumn, bool ascending, bool toLast, 
     if (sorted)
         query.order = QLatin1Char('+') + query.order;
     Stmt page(s.raw, (query.selectSql() + (toLast ? QString() : QStringLiteral(" LIMIT 500"))).toStdString());
+    std::unique_ptr<BareNamePage> names;
+    if (!toLast && !query.nameOrder.isEmpty())
+        names = std::make_unique<BareNamePage>(s.raw, query, 500);
     Stmt totals(s.raw, "SELECT COUNT(*), SUM(OMoney) FROM OutTable WHERE BName = ?");
     for (auto _ : st) {
-        page.bindText(1, kLargeBookName);
         int rows = 0;
-        while (page.step())
-            ++rows;
-        page.reset();
+        if (names)
+            rows = names->run(kLargeBookName);
+        else {
+            page.bindText(1, kLargeBookName);
+            while (page.step())
+                ++rows;
+            page.reset();
+        }
         totals.bindText(1, kLargeBookName);
         totals.step();
         benchmark::DoNotOptimize(totals.columnDouble(1));

@@ -6,6 +6,8 @@
 // written out as an hledger journal.
 //   statistics/<grouping>/{ours,raw}     category, account, member, day, month, year
 //   statistics/month/hledger
+//   statistics/category_index_write_1000/{wide,narrow}   the category index's write
+//                                        cost with and without the amount
 // The book is not analysed (a user's book never is), like every other run.
 #include "LargeBook.h"
 #include "RawSqlite.h"
@@ -207,6 +209,32 @@ void rawSide(benchmark::State& st, const Grouping& g)
     }
 }
 
+// What the amount in the category index costs a write: 1,000 expenses of
+// mixed categories inserted and rolled back, on the book as the schema has it
+// (wide) and on a copy whose category index holds only (book, name).
+void indexWrite(benchmark::State& st, bool wide)
+{
+    Setup& s = setup();
+    const fs::path narrow = folder() / "statistics-narrow.zqk";
+    if (!wide && (!fs::exists(narrow) || fs::last_write_time(narrow) < fs::last_write_time(s.file))) {
+        fs::copy_file(s.file, narrow, fs::copy_options::overwrite_existing);
+        RawDb(narrow.string()).exec("DROP INDEX ixOutTableName; CREATE INDEX ixOutTableName ON OutTable (BName, OName)");
+    }
+    RawDb db(wide ? s.file : narrow.string());
+    db.exec("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL");
+    Stmt begin(db, "BEGIN"), rollback(db, "ROLLBACK");
+    Stmt insert(db, "INSERT INTO OutTable (BName, ODate, OName, OMoney, AName, FName, Remark) "
+                    "VALUES (?, '2026-12-20', ?, ?, '我的现金', '李娜', '')");
+    const std::vector<const char*>& categories = expenseCategories();
+    for (auto _ : st) {
+        begin.run();
+        for (int i = 0; i < 1000; ++i)
+            insert.bindText(1, kLargeBookName).bindText(2, categories[std::size_t(i * 7) % categories.size()])
+                .bindDouble(3, 0.01 * (i * 37 % 100000)).run();
+        rollback.run();
+    }
+}
+
 // hledger's monthly balance of the income and expense roots, read back and
 // compared month by month with ours.
 void hledgerSide(benchmark::State& st)
@@ -279,6 +307,8 @@ int registerAll()
         add(stem + "/ours", [&g](benchmark::State& st) { oursSide(st, g); });
         add(stem + "/raw", [&g](benchmark::State& st) { rawSide(st, g); });
     }
+    add("statistics/category_index_write_1000/wide", [](benchmark::State& st) { indexWrite(st, true); });
+    add("statistics/category_index_write_1000/narrow", [](benchmark::State& st) { indexWrite(st, false); });
     // A run takes seconds: one each.
     add("statistics/month/hledger", hledgerSide)->Iterations(1)->Repetitions(1);
     return 0;

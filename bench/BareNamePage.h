@@ -75,8 +75,11 @@ public:
         for (std::size_t i = 0; i < covered; ++i)
             stmt->bindText(int(i) + 2, names[i]);
         int read = 0;
-        while (stmt->step())
+        while (stmt->step()) {
+            for (int c = 0; c < m_list.columns.size(); ++c)
+                m_bytes += stmt->columnText(c).size(); // every value read, as a grid needs them
             ++read;
+        }
         stmt->reset();
         return read;
     }
@@ -90,6 +93,7 @@ private:
     int m_pageRows;
     Stmt m_first, m_next, m_count;
     std::map<std::string, std::unique_ptr<Stmt>> m_pages;
+    std::size_t m_bytes = 0;
 };
 
 } // namespace zqb::bench

@@ -6,6 +6,7 @@
 //                                        rows match) in three sort orders
 // The runs use their own copy of the book, not analysed; the ratios and the
 // first-screen times are printed at the end of the run.
+#include "BareNamePage.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
@@ -134,7 +135,8 @@ void ours(benchmark::State& st, const Case& c)
     record(c, "ours", start, st);
 }
 
-// The statements ours runs, with the same values, prepared once.
+// The statements ours runs, with the same values, prepared once; a list in
+// the order of a name column reads its first page by its names.
 void raw(benchmark::State& st, const Case& c)
 {
     Setup& s = setup();
@@ -146,6 +148,10 @@ void raw(benchmark::State& st, const Case& c)
         sums.columns << Column { sum.caption,
                                  QStringLiteral("SUM(CAST(ROUND(%1 * 100) AS INTEGER))").arg(sum.expression) };
     Stmt page(s.raw, (list.selectSql() + QStringLiteral(" LIMIT 500 OFFSET 0")).toStdString());
+    // A name order over the whole table: its first page by its names.
+    std::unique_ptr<BareNamePage> names;
+    if (!list.nameOrder.isEmpty() && list.where.isEmpty() && !list.from.contains(QLatin1Char(' ')))
+        names = std::make_unique<BareNamePage>(s.raw, list, 500);
     Stmt totals(s.raw, sums.selectSql().toStdString());
     std::vector<std::string> values;
     for (const QVariant& v : list.values(book()))
@@ -156,14 +162,18 @@ void raw(benchmark::State& st, const Case& c)
     };
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : st) {
-        bind(page);
         int rows = 0;
-        while (page.step()) {
-            for (int col = 0; col < list.columns.size(); ++col)
-                benchmark::DoNotOptimize(page.columnText(col));
-            ++rows;
+        if (names)
+            rows = names->run(values.front());
+        else {
+            bind(page);
+            while (page.step()) {
+                for (int col = 0; col < list.columns.size(); ++col)
+                    benchmark::DoNotOptimize(page.columnText(col));
+                ++rows;
+            }
+            page.reset();
         }
-        page.reset();
         bind(totals);
         totals.step();
         benchmark::DoNotOptimize(totals.columnInt(1));

@@ -13,11 +13,9 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 namespace zqb {
 namespace {
@@ -402,27 +400,12 @@ QList<QVariantList> Database::table(const QString& sql, const QVariantList& valu
     const StatementReset reset { statement };
     const int columns = sqlite3_column_count(statement);
     QList<QVariantList> result;
-    // A text equal to the one above it in its column is shared, not decoded
-    // again: a long list repeats its book, names and dates row after row.
-    std::vector<std::pair<QByteArray, QVariant>> above(size_t(std::max(columns, 0)));
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(columns);
-        for (int i = 0; i < columns; ++i) {
-            if (sqlite3_column_type(statement, i) != SQLITE_TEXT) {
-                row << columnValue(statement, i);
-                continue;
-            }
-            const QByteArrayView text(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
-                                      sqlite3_column_bytes(statement, i));
-            auto& [bytes, value] = above[size_t(i)];
-            if (!value.isValid() || bytes != text) {
-                bytes = text.toByteArray();
-                value = QString::fromUtf8(text);
-            }
-            row << value;
-        }
+        for (int i = 0; i < columns; ++i)
+            row << columnValue(statement, i);
         result << row;
     }
     if (rc != SQLITE_DONE)

@@ -3,6 +3,7 @@
 #include "RawSqlite.h"
 #include "schema_text.h"
 #include "books/NewBook.h"
+#include "store/Database.h"
 #include "store/IMCode.h"
 
 #include <QDate>
@@ -618,6 +619,13 @@ const std::vector<const char*>& investmentCategories()
 {
     static const std::vector<const char*> names = cStrings(defaultTZTypes());
     return names;
+}
+
+void useShared(const std::string& file)
+{
+    const QString name = QString::fromStdString(file);
+    if (!Database::isOpen() || Database::fileName() != name)
+        Database::open(name);
 }
 
 } // namespace zqb::bench

@@ -22,7 +22,7 @@ namespace zqb::bench {
 
 // Raised whenever the generated book changes shape, so that a cached file made
 // by an older generator is made again.
-inline constexpr int kLargeBookVersion = 6; // 6: journal, plan and expense-amount indexes
+inline constexpr int kLargeBookVersion = 7; // 7: category indexes carry the amount
 
 inline constexpr const char* kLargeBookName = "我家账簿";
 inline constexpr const char* kSmallBookName = "我家账簿1";
@@ -75,6 +75,11 @@ LargeBook generateLargeBook(const std::string& file);
 // Re-counts both books from the file; throws std::runtime_error when a count or
 // a total differs from what the generator wrote.
 void verifyBooks(const LargeBook& book);
+
+// Points the program's one shared connection at file, opening it when it is
+// closed (a benchmark before may have closed it) or on another file. Every
+// benchmark calls this before it runs ours, so none depends on another's state.
+void useShared(const std::string& file);
 
 // Chinese names of 2-6 characters made from common characters.
 std::vector<QString> sampleNames(int count, std::uint64_t seed);

@@ -1,7 +1,10 @@
 // Importing 100,000 income rows from an .xlsx (written once by
 // libxlsxwriter): read, check and book through the import, beside orcus
 // reading the same file into its own document plus the bare statements of
-// the booking in one transaction. The memory the run adds at its peak is the
+// the booking in one transaction, each row's values read from that document:
+// the names a row brings made known once per new combination (category,
+// member, account), then per row the two use counts, the balance, the
+// record, the balance read back and the journal line. The memory the run adds at its peak is the
 // counter peak_MB.
 //   import/income_100k/ours
 //   import/income_100k/raw
@@ -10,18 +13,21 @@
 
 #include "import/Import.h"
 #include "store/Database.h"
+#include "store/IMCode.h"
 #include "store/TfrmDM.h"
 
 #include <benchmark/benchmark.h>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/document.hpp>
 #include <orcus/spreadsheet/factory.hpp>
+#include <ixion/model_context.hpp>
 #include <xlsxwriter.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -154,10 +160,6 @@ void raw(benchmark::State& state)
         const std::string file = freshDatabase();
         RawDb db(file);
         db.exec("PRAGMA synchronous = FULL");
-        for (const char* a : { "现金", "工资卡", "信用卡", "支付宝" })
-            db.exec((std::string("INSERT INTO SAccount (AName, BName, theState, theType, FName) VALUES ('") + a
-                     + "', '我家', '启用', '现金', '爸爸')")
-                        .c_str());
         resetPeak();
         state.ResumeTiming();
 
@@ -167,43 +169,56 @@ void raw(benchmark::State& state)
         loader.read_file(sheet);
 
         Stmt begin(db, "BEGIN"), commit(db, "COMMIT");
+        Stmt category(db, "INSERT INTO InD (IName, BName, theState, theCount, thePY) SELECT ?, '我家', '启用', 0, ? "
+                          "WHERE NOT EXISTS (SELECT 1 FROM InD WHERE BName = '我家' AND IName = ?)");
+        Stmt family(db, "INSERT INTO SFamily (FName, BName, thePY, theGX, BirDate, Remark) SELECT ?, '我家', ?, '', '', '' "
+                        "WHERE NOT EXISTS (SELECT 1 FROM SFamily WHERE BName = '我家' AND FName = ?)");
+        Stmt account(db, "INSERT INTO SAccount (AName, BName, thePY, theState, theCount, Remark, AMoney, theType, FName) "
+                         "SELECT ?, '我家', ?, '启用', 0, '', 0, '现金', ? "
+                         "WHERE NOT EXISTS (SELECT 1 FROM SAccount WHERE BName = '我家' AND AName = ?)");
+        Stmt countCategory(db, "UPDATE InD SET theCount = theCount + 1 WHERE BName = '我家' AND IName = ?");
+        Stmt countAccount(db, "UPDATE SAccount SET theCount = theCount + 1 WHERE BName = '我家' AND AName = ?");
         Stmt insert(db, "INSERT INTO InTable (IDate, IName, IMoney, AName, FName, Remark, BName) VALUES (?, ?, ?, ?, ?, ?, '我家')");
         Stmt up(db, "UPDATE SAccount SET AMoney = ROUND(AMoney + ?, 2) WHERE BName = '我家' AND AName = ?");
         Stmt balance(db, "SELECT AMoney FROM SAccount WHERE BName = '我家' AND AName = ? ORDER BY ID LIMIT 1");
         Stmt line(db, "INSERT INTO UList (theDate, theType, Remark, theIn, theOut, AName, AMoney, FName, BName, theT, "
                       "theID, theE) VALUES (?, ?, ?, ?, 0, ?, ?, ?, '我家', 'InTable', ?, '导入')");
+        const ixion::model_context& cells = doc.get_model_context();
+        const auto text = [&cells](int r, int c) -> std::string {
+            const ixion::abs_address_t at(0, r, c);
+            if (cells.get_celltype(at) != ixion::celltype_t::string)
+                return {};
+            const std::string* value = cells.get_string(cells.get_string_identifier(at));
+            return value ? *value : std::string();
+        };
+        std::set<std::string> known;
         begin.step();
         begin.reset();
-        const std::string date = "2024-05-01", category = "工资", account = "现金", member = "爸爸", remark;
         for (int r = 1; r <= kRows; ++r) {
-            const double amount = (r % 5000) / 4.0 + 0.25;
-            insert.bindText(1, date);
-            insert.bindText(2, category);
-            insert.bindDouble(3, amount);
-            insert.bindText(4, account);
-            insert.bindText(5, member);
-            insert.bindText(6, remark);
-            insert.step();
-            insert.reset();
+            // Excel's day number: 25569 is 1970-01-01.
+            const QDate day = QDate(1970, 1, 1).addDays(qint64(cells.get_numeric_value(ixion::abs_address_t(0, r, 0))) - 25569);
+            const std::string date = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+            const std::string name = text(r, 1), accountName = text(r, 3), member = text(r, 4), remark = text(r, 5);
+            const double amount = cells.get_numeric_value(ixion::abs_address_t(0, r, 2));
+            if (known.insert(name + '\x1f' + accountName + '\x1f' + member).second) {
+                const std::string py = RetPY(QString::fromStdString(name)).toStdString();
+                category.bindText(1, name).bindText(2, py).bindText(3, name).run();
+                const std::string memberPy = RetPY(QString::fromStdString(member)).toStdString();
+                family.bindText(1, member).bindText(2, memberPy).bindText(3, member).run();
+                const std::string accountPy = RetPY(QString::fromStdString(accountName)).toStdString();
+                account.bindText(1, accountName).bindText(2, accountPy).bindText(3, member).bindText(4, accountName).run();
+            }
+            countCategory.bindText(1, name).run();
+            countAccount.bindText(1, accountName).run();
+            up.bindDouble(1, amount).bindText(2, accountName).run();
+            insert.bindText(1, date).bindText(2, name).bindDouble(3, amount).bindText(4, accountName);
+            insert.bindText(5, member).bindText(6, remark).run();
             const sqlite3_int64 id = sqlite3_last_insert_rowid(db.handle());
-            up.bindDouble(1, amount);
-            up.bindText(2, account);
-            up.step();
-            up.reset();
-            balance.bindText(1, account);
-            balance.step();
-            const double after = balance.columnDouble(0);
+            balance.bindText(1, accountName);
+            const double after = balance.step() ? balance.columnDouble(0) : 0.0;
             balance.reset();
-            line.bindText(1, date);
-            line.bindText(2, category);
-            line.bindText(3, remark);
-            line.bindDouble(4, amount);
-            line.bindText(5, account);
-            line.bindDouble(6, after);
-            line.bindText(7, member);
-            line.bindInt(8, id);
-            line.step();
-            line.reset();
+            line.bindText(1, date).bindText(2, name).bindText(3, remark).bindDouble(4, amount);
+            line.bindText(5, accountName).bindDouble(6, after).bindText(7, member).bindInt(8, id).run();
         }
         commit.step();
         commit.reset();

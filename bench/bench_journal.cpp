@@ -61,8 +61,7 @@ Setup& setup()
         s = std::move(fresh);
     }
     const QString name = QString::fromStdString(s->file);
-    if (!Database::isOpen() || Database::fileName() != name)
-        Database::open(name);
+    useShared(name.toStdString());
     if (s->account.isEmpty())
         s->account = Database::scalar(QStringLiteral("SELECT AName FROM UList WHERE BName = ? AND theType = '开户' "
                                                      "ORDER BY ID LIMIT 1"),

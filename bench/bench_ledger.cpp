@@ -117,8 +117,7 @@ Setup& setup()
     if (!s) {
         if (!std::filesystem::exists(workFile()))
             throw std::runtime_error("no " + workFile() + ": run through zqb_bench's main");
-        if (!Database::isOpen() || Database::fileName() != file)
-            Database::open(file);
+        useShared(file.toStdString());
         auto fresh = std::make_unique<Setup>();
         fresh->book = kLargeBookName;
         fresh->state.bookName = QString::fromUtf8(kLargeBookName);
@@ -150,8 +149,7 @@ Setup& setup()
         fresh->s = std::make_unique<RawStatements>(fresh->raw);
         s = std::move(fresh);
     }
-    if (Database::fileName() != file)
-        Database::open(file);
+    useShared(file.toStdString());
     return *s;
 }
 

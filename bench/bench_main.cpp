@@ -147,14 +147,6 @@ struct Context {
 
 Context* g = nullptr;
 
-// The program has one shared connection; point it at the file a benchmark needs.
-void useFile(const std::string& file)
-{
-    const QString name = QString::fromStdString(file);
-    if (!Database::isOpen() || Database::fileName() != name)
-        Database::open(name);
-}
-
 // ---- our side ---------------------------------------------------------------
 
 void oursSave(bool durable)
@@ -443,6 +435,15 @@ public:
         return times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2;
     }
 
+    // Every benchmark that reported, in name order.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& [name, sample] : m_samples)
+            out.push_back(name);
+        return out;
+    }
+
 private:
     struct Sample {
         std::vector<double> repetitions;
@@ -479,31 +480,72 @@ std::string grouped(std::int64_t n)
     return text;
 }
 
+// One line of the closing table: our side beside one bare side of the same work.
+struct Line {
+    std::string label;
+    double ours = -1.0;
+    double raw = -1.0;
+    std::string note;
+};
+
+// Every case of the run that has a bare side: "<case>/ours" beside each
+// "<case>/raw…" (the cases of this file under their labels, the rest under
+// their names, a bare side other than "raw" named after the case).
+std::vector<Line> tableLines(const TableReporter& reporter)
+{
+    std::map<std::string, const Row*> labelled;
+    for (const Row& row : g_rows)
+        labelled[row.key] = &row;
+    std::map<std::string, std::pair<double, std::vector<std::pair<std::string, double>>>> cases;
+    for (const std::string& name : reporter.names()) {
+        const std::size_t slash = name.rfind('/');
+        if (slash == std::string::npos)
+            continue;
+        const std::string stem = name.substr(0, slash), side = name.substr(slash + 1);
+        if (side == "ours")
+            cases[stem].first = reporter.nanoseconds(name);
+        else if (side.rfind("raw", 0) == 0) {
+            auto& entry = cases[stem];
+            entry.first = reporter.nanoseconds(stem + "/ours");
+            entry.second.emplace_back(side, reporter.nanoseconds(name));
+        }
+    }
+    std::vector<Line> lines;
+    for (const Row& row : g_rows)
+        if (const auto it = cases.find(row.key); it != cases.end())
+            for (const auto& [side, ns] : it->second.second)
+                lines.push_back({row.label, it->second.first, ns, row.note});
+    for (const auto& [stem, sides] : cases) {
+        if (labelled.count(stem))
+            continue;
+        for (const auto& [side, ns] : sides.second)
+            lines.push_back({side == "raw" ? stem : stem + " vs " + side, sides.first, ns, {}});
+    }
+    return lines;
+}
+
 void printTable(const TableReporter& reporter)
 {
+    const std::vector<Line> lines = tableLines(reporter);
     std::size_t width = std::string("operation").size();
-    for (const Row& row : g_rows)
-        width = std::max(width, row.label.size() + (row.note.empty() ? 0 : 4));
+    for (const Line& line : lines)
+        width = std::max(width, line.label.size() + (line.note.empty() ? 0 : 5));
     const int w = static_cast<int>(width);
     std::printf("\n%-*s | %10s | %10s | %6s\n", w, "operation", "ours", "raw SQLite", "ratio");
     std::printf("%s-|-%s-|-%s-|-%s\n", std::string(width, '-').c_str(), std::string(10, '-').c_str(),
                 std::string(10, '-').c_str(), std::string(6, '-').c_str());
     std::vector<std::string> notes;
-    for (const Row& row : g_rows) {
-        const double ours = reporter.nanoseconds(row.key + "/ours");
-        const double raw = reporter.nanoseconds(row.key + "/raw");
-        if (ours < 0 && raw < 0)
-            continue;
+    for (const Line& line : lines) {
         char ratio[16] = "-";
-        if (ours >= 0 && raw > 0)
-            std::snprintf(ratio, sizeof ratio, "%.2f", ours / raw);
-        std::string label = row.label;
-        if (!row.note.empty()) {
-            notes.push_back(row.note);
+        if (line.ours >= 0 && line.raw > 0)
+            std::snprintf(ratio, sizeof ratio, "%.2f", line.ours / line.raw);
+        std::string label = line.label;
+        if (!line.note.empty()) {
+            notes.push_back(line.note);
             label += " [" + std::to_string(notes.size()) + "]";
         }
-        std::printf("%-*s | %10s | %10s | %6s\n", w, label.c_str(), timeText(ours).c_str(), timeText(raw).c_str(),
-                    ratio);
+        std::printf("%-*s | %10s | %10s | %6s\n", w, label.c_str(), timeText(line.ours).c_str(),
+                    timeText(line.raw).c_str(), ratio);
     }
     for (std::size_t i = 0; i < notes.size(); ++i)
         std::printf("[%zu] %s\n", i + 1, notes[i].c_str());
@@ -677,7 +719,7 @@ void registerBenchmarks()
                  durable ? "record save, committed (FULL sync, fsyncs)" : "record save, rolled back (no fsync)",
                  {}},
                 [durable](benchmark::State& st) {
-                    useFile(durable ? g->saveFile : g->workFile);
+                    useShared(durable ? g->saveFile : g->workFile);
                     for (auto _ : st)
                         oursSave(durable);
                 },
@@ -690,7 +732,7 @@ void registerBenchmarks()
     addSave(true);
     addPair({"overview_sums", "overview sums (mySum, 10 statements)", {}},
             [](benchmark::State& st) {
-                useFile(g->workFile);
+                useShared(g->workFile);
                 const QString book = g->dm->book();
                 for (auto _ : st)
                     benchmark::DoNotOptimize(mySum(book));
@@ -705,7 +747,7 @@ void registerBenchmarks()
                  byName ? "pick list OutType, code 2 (name, PINYIN)" : "pick list OutType, code 3 (count desc)",
                  byName ? "raw registers the program's own collation on its connection" : ""},
                 [code](benchmark::State& st) {
-                    useFile(g->workFile);
+                    useShared(g->workFile);
                     g->state.thePX = QString::fromLatin1(code);
                     for (auto _ : st)
                         benchmark::DoNotOptimize(g->dm->pickList(PickKind::OutType));
@@ -734,7 +776,7 @@ void registerBenchmarks()
             });
     addPair({"select_com", "mySelectCom OutType (5 texts in turn)", {}},
             [](benchmark::State& st) {
-                useFile(g->workFile);
+                useShared(g->workFile);
                 std::vector<QString> texts;
                 for (const char* text : kSearchTexts)
                     texts.push_back(QString::fromUtf8(text));
@@ -749,7 +791,7 @@ void registerBenchmarks()
             });
     addPair({"month_sum", "myRetMMoney OutTable (member, month)", {}},
             [](benchmark::State& st) {
-                useFile(g->workFile);
+                useShared(g->workFile);
                 const QString member = QString::fromStdString(g->entry.member);
                 for (auto _ : st)
                     benchmark::DoNotOptimize(g->dm->myRetMMoney(QStringLiteral("OutTable"), member,
@@ -763,9 +805,9 @@ void registerBenchmarks()
     // commit's fsyncs are the record-save figure's business).
     const auto addRename = [](const char* key, const char* label, const NamedList& (*list)(), const char* from,
                               const char* to) {
-        addPair({key, label, "raw runs the bare statements at the default page cache; ours raises it for the rename"},
+        addPair({key, label, "raw runs the bare statements with ours' 256 MiB page cache"},
                 [list, from, to](benchmark::State& st) {
-                    useFile(g->workFile);
+                    useShared(g->workFile);
                     const QString oldName = QString::fromUtf8(from);
                     const QString newName = QString::fromUtf8(to);
                     for (auto _ : st)
@@ -774,7 +816,7 @@ void registerBenchmarks()
                 [list, from, to](benchmark::State& st) {
                     RawRename rename(g->raw, list(), from, to);
                     for (auto _ : st)
-                        benchmark::DoNotOptimize(rename.run(g->raw, *g->ops));
+                        benchmark::DoNotOptimize(rename.run(g->raw, *g->ops, true));
                 },
                 [](benchmark::internal::Benchmark* b) { b->Iterations(2)->Unit(benchmark::kMillisecond); });
     };
@@ -855,7 +897,7 @@ int main(int argc, char** argv)
         if (!context.exportDir->isValid())
             throw std::runtime_error("cannot make an export folder in " + folder);
 
-        useFile(context.workFile);
+        useShared(context.workFile);
         context.state.bookName = QString::fromUtf8(kLargeBookName);
         context.state.startDate = QStringLiteral("2026-12-20");
         context.dm = std::make_unique<TfrmDM>(context.state, context.clock);

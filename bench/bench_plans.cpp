@@ -54,13 +54,11 @@ struct Setup {
 Setup& setup()
 {
     static std::unique_ptr<Setup> s;
-    if (s)
-        return *s;
-    const QString file = QString::fromStdString(workFile());
     if (!std::filesystem::exists(workFile()))
         throw std::runtime_error("no " + workFile() + ": run through zqb_bench's main");
-    if (!Database::isOpen() || Database::fileName() != file)
-        Database::open(file);
+    useShared(workFile());
+    if (s)
+        return *s;
     auto fresh = std::make_unique<Setup>();
     fresh->book = kLargeBookName;
     fresh->state.bookName = QString::fromUtf8(kLargeBookName);

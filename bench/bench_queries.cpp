@@ -4,8 +4,9 @@
 //   queries/<window>/month/{ours,raw}    the window's defaults: the last month
 //   queries/TfrmP_Out/all*/{ours,raw}    every expense of the book (300,000
 //                                        rows match) in three sort orders
-// The runs use their own analysed copy of the book; the ratios and the
+// The runs use their own copy of the book, not analysed; the ratios and the
 // first-screen times are printed at the end of the run.
+#include "BareNamePage.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
@@ -75,18 +76,11 @@ Setup& setup()
             fs::copy_file(large, copy, fs::copy_options::overwrite_existing);
         {
             // The cached book (or an older copy) may predate an index of the
-            // schema; the planner needs the statistics of any index added.
+            // schema. No planner statistics: a user's book never has them.
             RawDb db(copy.string());
-            const auto indexCount = [&db] {
-                Stmt count(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'");
-                count.step();
-                return count.columnInt(0);
-            };
-            const int before = indexCount();
             for (const std::string& sql : schemaIndexes())
                 db.exec(sql.c_str());
-            if (fresh_copy || indexCount() != before)
-                db.exec("ANALYZE");
+            db.exec("DROP TABLE IF EXISTS sqlite_stat1; DROP TABLE IF EXISTS sqlite_stat4");
         }
         fresh->file = copy.string();
         fresh->raw = RawDb(fresh->file, SQLITE_OPEN_READONLY);
@@ -96,8 +90,7 @@ Setup& setup()
         s = std::move(fresh);
     }
     const QString name = QString::fromStdString(s->file);
-    if (!Database::isOpen() || Database::fileName() != name)
-        Database::open(name);
+    useShared(name.toStdString());
     return *s;
 }
 
@@ -142,7 +135,8 @@ void ours(benchmark::State& st, const Case& c)
     record(c, "ours", start, st);
 }
 
-// The statements ours runs, with the same values, prepared once.
+// The statements ours runs, with the same values, prepared once; a list in
+// the order of a name column reads its first page by its names.
 void raw(benchmark::State& st, const Case& c)
 {
     Setup& s = setup();
@@ -154,6 +148,10 @@ void raw(benchmark::State& st, const Case& c)
         sums.columns << Column { sum.caption,
                                  QStringLiteral("SUM(CAST(ROUND(%1 * 100) AS INTEGER))").arg(sum.expression) };
     Stmt page(s.raw, (list.selectSql() + QStringLiteral(" LIMIT 500 OFFSET 0")).toStdString());
+    // A name order over the whole table: its first page by its names.
+    std::unique_ptr<BareNamePage> names;
+    if (!list.nameOrder.isEmpty() && list.where.isEmpty() && !list.from.contains(QLatin1Char(' ')))
+        names = std::make_unique<BareNamePage>(s.raw, list, 500);
     Stmt totals(s.raw, sums.selectSql().toStdString());
     std::vector<std::string> values;
     for (const QVariant& v : list.values(book()))
@@ -164,14 +162,18 @@ void raw(benchmark::State& st, const Case& c)
     };
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : st) {
-        bind(page);
         int rows = 0;
-        while (page.step()) {
-            for (int col = 0; col < list.columns.size(); ++col)
-                benchmark::DoNotOptimize(page.columnText(col));
-            ++rows;
+        if (names)
+            rows = names->run(values.front());
+        else {
+            bind(page);
+            while (page.step()) {
+                for (int col = 0; col < list.columns.size(); ++col)
+                    benchmark::DoNotOptimize(page.columnText(col));
+                ++rows;
+            }
+            page.reset();
         }
-        page.reset();
         bind(totals);
         totals.step();
         benchmark::DoNotOptimize(totals.columnInt(1));

@@ -1,9 +1,13 @@
 // Opening the expense window on "全部记账" (every expense of the large book,
-// about 490,000 rows): what the window reads before its first screen (the
-// first page of the list and the totals line) beside the bare statements of
-// the same two reads; and a title-click sort of the whole list.
+// 300,000 rows): what the window reads before its first screen (the first
+// page of the list and the totals line) beside the bare statements of the
+// same two reads; a title-click sort by each shown column (its first screen);
+// and 最后一条 after that sort: the first screen, then every row to the end,
+// beside the bare read of the whole list in that order.
 //   record_list/OutTable/open/{ours,raw}
-//   record_list/OutTable/sort_by_date/{ours,raw}
+//   record_list/OutTable/sort_by_<column>[_desc]/{ours,raw}
+//   record_list/OutTable/last_by_<column>[_desc]/{ours,raw,raw_sorted}
+#include "BareNamePage.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
@@ -17,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,71 +51,117 @@ Setup& setup()
         fresh->state.bookName = QString::fromUtf8(kLargeBookName);
         fresh->state.theJZPX = QStringLiteral("3"); // a new book's order: newest entry first
         fresh->raw = RawDb(fresh->file, SQLITE_OPEN_READONLY);
+        registerPinyinOrder(fresh->raw.handle()); // the name order of the sorts
         s = std::move(fresh);
     }
     const QString name = QString::fromStdString(s->file);
-    if (!Database::isOpen() || Database::fileName() != name)
-        Database::open(name);
+    useShared(name.toStdString());
     return *s;
 }
 
 // The list the window shows: every expense, or sorted by one column.
-ListQuery listed(const Setup& s, int sortColumn)
+ListQuery listed(const Setup& s, int sortColumn, bool ascending)
 {
     const ListQuery all = recordListQuery(expenseKind(), s.state);
-    return sortColumn < 0 ? all : all.sortedBy(sortColumn, true);
+    return sortColumn < 0 ? all : all.sortedBy(sortColumn, ascending);
 }
 
-void ours(benchmark::State& st, int sortColumn)
+void ours(benchmark::State& st, int sortColumn, bool ascending, bool toLast)
 {
     Setup& s = setup();
-    const ListQuery query = listed(s, sortColumn);
+    const ListQuery query = listed(s, sortColumn, ascending);
     for (auto _ : st) {
         ListModel model;
         model.load(query, s.state.bookName);
         benchmark::DoNotOptimize(recordTotals(expenseKind(), query, s.state.bookName));
-        benchmark::DoNotOptimize(model.rowCount());
+        if (toLast)
+            model.fetchAll(); // what the navigator's 最后一条 does
+        benchmark::DoNotOptimize(model.value(model.rowCount() - 1, 0));
+        st.counters["rows"] = model.rowCount();
     }
 }
 
-void raw(benchmark::State& st, int sortColumn)
+// The bare reads of the same rows: the first page (by its names in a name
+// order, else one statement; or every row in one statement) in the list's
+// order, and the totals line. `sorted`: every row
+// in table order, sorted once (no index on the first key), the faster way to
+// the whole list when that index is unrelated to entry order.
+void rawRead(benchmark::State& st, int sortColumn, bool ascending, bool toLast, bool sorted)
 {
     Setup& s = setup();
-    const ListQuery query = listed(s, sortColumn);
-    Stmt page(s.raw, (query.selectSql() + QStringLiteral(" LIMIT 500")).toStdString());
+    ListQuery query = listed(s, sortColumn, ascending);
+    if (sorted)
+        query.order = QLatin1Char('+') + query.order;
+    Stmt page(s.raw, (query.selectSql() + (toLast ? QString() : QStringLiteral(" LIMIT 500"))).toStdString());
+    std::unique_ptr<BareNamePage> names;
+    if (!toLast && !query.nameOrder.isEmpty())
+        names = std::make_unique<BareNamePage>(s.raw, query, 500);
     Stmt totals(s.raw, "SELECT COUNT(*), SUM(OMoney) FROM OutTable WHERE BName = ?");
     for (auto _ : st) {
-        page.bindText(1, kLargeBookName);
         int rows = 0;
-        while (page.step())
-            ++rows;
-        page.reset();
+        if (names)
+            rows = names->run(kLargeBookName);
+        else {
+            page.bindText(1, kLargeBookName);
+            while (page.step())
+                ++rows;
+            page.reset();
+        }
         totals.bindText(1, kLargeBookName);
         totals.step();
         benchmark::DoNotOptimize(totals.columnDouble(1));
         totals.reset();
         benchmark::DoNotOptimize(rows);
+        st.counters["rows"] = rows;
     }
+}
+
+void raw(benchmark::State& st, int sortColumn, bool ascending, bool toLast)
+{
+    rawRead(st, sortColumn, ascending, toLast, false);
+}
+
+void rawSorted(benchmark::State& st, int sortColumn, bool ascending, bool toLast)
+{
+    rawRead(st, sortColumn, ascending, toLast, true);
 }
 
 int registerAll()
 {
-    const std::pair<const char*, int> cases[] = { { "open", -1 }, { "sort_by_date", 2 } };
-    for (const auto& [name, column] : cases) {
-        const std::string stem = std::string("record_list/OutTable/") + name;
-        using Body = void (*)(benchmark::State&, int);
-        const std::pair<const char*, Body> sides[] = { { "/ours", ours }, { "/raw", raw } };
-        for (const auto& [side, body] : sides)
-            benchmark::RegisterBenchmark((stem + side).c_str(),
-                                         [body = body, column = column](benchmark::State& st) {
-                                             try {
-                                                 body(st, column);
-                                             } catch (const std::exception& e) {
-                                                 st.SkipWithError(e.what());
-                                             }
-                                         })
-                ->UseRealTime()
-                ->Unit(benchmark::kMillisecond);
+    struct Case {
+        std::string name;
+        int column;
+        bool ascending;
+        bool toLast;
+    };
+    std::vector<Case> cases { { "open", -1, true, false } };
+    // The shown columns of the expense list: 日期, 支出类别, 金额, 账户名称, 家庭成员, 备注.
+    const std::pair<int, const char*> columns[]
+        = { { 2, "date" }, { 3, "category" }, { 4, "amount" }, { 5, "account" }, { 6, "member" }, { 7, "remark" } };
+    for (const auto& [column, word] : columns)
+        for (const bool ascending : { true, false })
+            for (const bool toLast : { false, true })
+                cases.push_back({ std::string(toLast ? "last_by_" : "sort_by_") + word + (ascending ? "" : "_desc"),
+                    column, ascending, toLast });
+    for (const Case& c : cases) {
+        const std::string stem = "record_list/OutTable/" + c.name;
+        using Body = void (*)(benchmark::State&, int, bool, bool);
+        std::vector<std::pair<const char*, Body>> sides { { "/ours", ours }, { "/raw", raw } };
+        if (c.toLast)
+            sides.push_back({ "/raw_sorted", rawSorted });
+        for (const auto& [side, body] : sides) {
+            auto* b = benchmark::RegisterBenchmark((stem + side).c_str(), [body = body, c](benchmark::State& st) {
+                try {
+                    body(st, c.column, c.ascending, c.toLast);
+                } catch (const std::exception& e) {
+                    st.SkipWithError(e.what());
+                }
+            });
+            b->UseRealTime()->Unit(benchmark::kMillisecond);
+            // A whole list takes up to a second: a few runs.
+            if (c.toLast)
+                b->Iterations(1)->Repetitions(3);
+        }
     }
     return 0;
 }

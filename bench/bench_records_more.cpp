@@ -54,13 +54,6 @@ std::string workFile()
     return (folder() / "work.zqk").string();
 }
 
-void useFile(const std::string& file)
-{
-    const QString name = QString::fromStdString(file);
-    if (!Database::isOpen() || Database::fileName() != name)
-        Database::open(name);
-}
-
 template <class Body> void guarded(benchmark::State& st, Body body)
 {
     try {
@@ -88,7 +81,7 @@ MonthSetup& monthSetup()
     if (!s) {
         if (!fs::exists(workFile()))
             throw std::runtime_error("no " + workFile() + ": run through zqb_bench's main");
-        useFile(workFile());
+        useShared(workFile());
         auto fresh = std::make_unique<MonthSetup>();
         fresh->state.bookName = QString::fromUtf8(kLargeBookName);
         fresh->state.startDate = QStringLiteral("2026-12-20");
@@ -105,7 +98,7 @@ MonthSetup& monthSetup()
                         "PRAGMA secure_delete = ON");
         s = std::move(fresh);
     }
-    useFile(workFile());
+    useShared(workFile());
     return *s;
 }
 
@@ -225,7 +218,7 @@ PickSetup& pickSetup()
         fresh->raw = RawDb(fresh->file, SQLITE_OPEN_READONLY);
         s = std::move(fresh);
     }
-    useFile(s->file);
+    useShared(s->file);
     return *s;
 }
 
@@ -282,7 +275,7 @@ double heapMegabytes()
 
 void scrollToEnd(benchmark::State& st)
 {
-    useFile(workFile());
+    useShared(workFile());
     BookState state;
     state.bookName = QString::fromUtf8(kLargeBookName);
     state.theJZPX = QStringLiteral("3");
@@ -348,7 +341,7 @@ int registerAll()
     benchmark::RegisterBenchmark("select_com_5000/per_key/raw", [](benchmark::State& st) { guarded(st, pickRaw); })
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("record_list/OutTable/scroll_to_end/memory",
+    benchmark::RegisterBenchmark("record_list/OutTable/scroll_to_end/ours",
         [](benchmark::State& st) { guarded(st, scrollToEnd); })
         ->UseRealTime()
         ->Iterations(1)

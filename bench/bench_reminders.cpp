@@ -2,15 +2,16 @@
 // beside the bare month SUM it is built on. The four members each hold an
 // enabled reminder of the kind, so the check sums the month for all four.
 //
-// Registered on its own (no entry in bench_main.cpp's table): it works on the
+// Registered on its own (the closing table lists it by name): it works on the
 // copy work.zqk that the benchmark main prepares in the bench folder before
 // any benchmark runs, and adds its reminders there.
-//   reminders/<kind>/myTX        one statement through our layer
-//   reminders/<kind>/myTX_loop   the literal algorithm through our layer: the
+//   reminders/<kind>/ours        myTX: one statement through our layer
+//   reminders/<kind>/ours_loop   the literal algorithm through our layer: the
 //                                reminders, then myRetMMoney per reminder
-//   reminders/<kind>/raw_sum     the bare SUM of one member's month, raw
+//   reminders/<kind>/part_sum    the bare SUM of one member's month, raw (a
+//                                part of the work, not a bare side)
 //   reminders/<kind>/raw_loop    the reminders and one raw SUM per reminder
-//   reminders/<kind>/raw_month   the bare SUM of the whole month, raw: the
+//   reminders/<kind>/part_month  the bare SUM of the whole month, raw: the
 //                                least any check must read
 //   reminders/<kind>/raw_myTX    myTX's statement, raw, prepared once
 //   reminders/<kind>/raw_corr    the other one-statement form, raw: a
@@ -76,8 +77,7 @@ Setup& setup()
         if (!std::filesystem::exists(fresh->file))
             throw std::runtime_error("no " + fresh->file + ": run through zqb_bench's main");
         const QString name = QString::fromStdString(fresh->file);
-        if (!Database::isOpen() || Database::fileName() != name)
-            Database::open(name);
+        useShared(name.toStdString());
         const QString book = QString::fromUtf8(kLargeBookName);
         Database::exec(QStringLiteral("DELETE FROM UWarn WHERE BName = ?"), { book });
         for (const KindTable& kind : { kOut, kBorrow })
@@ -91,8 +91,7 @@ Setup& setup()
         s = std::move(fresh);
     }
     const QString name = QString::fromStdString(s->file);
-    if (Database::fileName() != name)
-        Database::open(name);
+    useShared(name.toStdString());
     return *s;
 }
 
@@ -227,8 +226,8 @@ int registerAll()
     for (const KindTable* kind : { &kOut, &kBorrow }) {
         const std::string stem = std::string("reminders/") + kind->table + "/";
         const std::pair<const char*, void (*)(benchmark::State&, const KindTable&)> bodies[] = {
-            { "myTX", ours }, { "myTX_loop", oursLoop }, { "raw_sum", rawSum }, { "raw_loop", rawLoop },
-            { "raw_month", rawMonth }, { "raw_myTX", rawMyTX }, { "raw_corr", rawCorrelated } };
+            { "ours", ours }, { "ours_loop", oursLoop }, { "part_sum", rawSum }, { "raw_loop", rawLoop },
+            { "part_month", rawMonth }, { "raw_myTX", rawMyTX }, { "raw_corr", rawCorrelated } };
         for (const auto& [name, body] : bodies)
             benchmark::RegisterBenchmark((stem + name).c_str(),
                                          [body = body, kind](benchmark::State& st) { guarded(st, body, *kind); })

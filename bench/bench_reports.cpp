@@ -3,8 +3,9 @@
 // single best bare statement for the same answer; and the monthly balance of
 // the same records written as an hledger journal (`hledger balance -M`).
 //   reports/month_240/{ours,raw}   whole run: SZTable refilled, rolled back;
-//                                  raw: the month sums in one statement per table
-//   reports/month_240/raw_days     our two day-grouped statements, bare
+//                                  raw: the month sums in one statement per
+//                                  table, made of the day sums in index order
+//   reports/month_240/raw_days     the day sums bare, added up per month here
 //   reports/crosstab_out_type/{ours,raw}
 //   reports/analysis_out_month/{ours,raw}
 //   reports/hledger_balance_M      the journal of the same income and expenses
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -55,8 +57,7 @@ Setup& setup()
         s = std::move(fresh);
     }
     const QString name = QString::fromStdString(s->file);
-    if (!Database::isOpen() || Database::fileName() != name)
-        Database::open(name);
+    useShared(name.toStdString());
     return *s;
 }
 
@@ -88,18 +89,20 @@ void stepBoth(benchmark::State& st, Stmt& in, Stmt& out)
     }
 }
 
-// The best single statement per table: the month sums of the range.
+// The best single statement per table: the month sums of the range, made of
+// the day sums read in the order of the (book, date) index, so a few
+// thousand days are sorted instead of every record.
 void monthRaw(benchmark::State& st)
 {
     Setup& s = setup();
-    Stmt in(s.raw, "SELECT substr(IDate, 1, 7), SUM(IMoney), COUNT(*) FROM InTable WHERE BName = ? AND IDate >= ? "
-                   "AND IDate < ? GROUP BY 1");
-    Stmt out(s.raw, "SELECT substr(ODate, 1, 7), SUM(OMoney), COUNT(*) FROM OutTable WHERE BName = ? AND ODate >= ? "
-                    "AND ODate < ? GROUP BY 1");
+    Stmt in(s.raw, "SELECT substr(d, 1, 7), SUM(s), SUM(n) FROM (SELECT IDate AS d, SUM(IMoney) AS s, COUNT(*) AS n "
+                   "FROM InTable WHERE BName = ? AND IDate >= ? AND IDate < ? GROUP BY IDate) GROUP BY 1");
+    Stmt out(s.raw, "SELECT substr(d, 1, 7), SUM(s), SUM(n) FROM (SELECT ODate AS d, SUM(OMoney) AS s, COUNT(*) AS n "
+                    "FROM OutTable WHERE BName = ? AND ODate >= ? AND ODate < ? GROUP BY ODate) GROUP BY 1");
     stepBoth(st, in, out);
 }
 
-// Our statements bare: the day sums of the range, nothing rolled up or stored.
+// Our statements bare: the day sums of the range, added up per month here.
 void monthRawDays(benchmark::State& st)
 {
     Setup& s = setup();
@@ -107,7 +110,25 @@ void monthRawDays(benchmark::State& st)
                    "GROUP BY IDate");
     Stmt out(s.raw, "SELECT ODate, SUM(OMoney), COUNT(*) FROM OutTable WHERE BName = ? AND ODate >= ? "
                     "AND ODate < ? GROUP BY ODate");
-    stepBoth(st, in, out);
+    for (auto _ : st) {
+        std::map<std::string, std::pair<double, sqlite3_int64>> months;
+        for (Stmt* stmt : { &in, &out }) {
+            stmt->bindText(1, kLargeBookName).bindText(2, "2007-01").bindText(3, "2027-01");
+            std::pair<double, sqlite3_int64>* into = nullptr;
+            std::string current;
+            while (stmt->step()) {
+                const std::string_view day = stmt->columnText(0);
+                if (!into || day.substr(0, 7) != current) {
+                    current = std::string(day.substr(0, 7));
+                    into = &months[current];
+                }
+                into->first += stmt->columnDouble(1);
+                into->second += stmt->columnInt(2);
+            }
+            stmt->reset();
+        }
+        benchmark::DoNotOptimize(months.size());
+    }
 }
 
 void crossOurs(benchmark::State& st)
@@ -149,7 +170,9 @@ void analysisOurs(benchmark::State& st)
 void analysisRaw(benchmark::State& st)
 {
     Setup& s = setup();
-    Stmt sums(s.raw, "SELECT substr(ODate, 1, 7), SUM(OMoney) FROM OutTable WHERE BName = ? GROUP BY 1 ORDER BY 1");
+    // The month sums made of the day sums in index order, as ours reads them.
+    Stmt sums(s.raw, "SELECT substr(d, 1, 7), SUM(s) FROM (SELECT ODate AS d, SUM(OMoney) AS s FROM OutTable "
+                     "WHERE BName = ? GROUP BY ODate) GROUP BY 1 ORDER BY 1");
     for (auto _ : st) {
         sums.bindText(1, kLargeBookName);
         int rows = 0;

@@ -1,12 +1,14 @@
-// The income and expense statistics grouped by month over the whole large
-// book (110,000 incomes and 300,000 expenses): our run beside the bare
-// GROUP BY of the same two tables through the sqlite3 C API, and beside
-// hledger computing the same monthly income and expense totals from the same
-// records written out as an hledger journal.
-//   statistics/month/{ours,raw,hledger}
-// The runs use their own copy of the book with the planner's statistics
-// (ANALYZE), as a book has them after a bulk load; the ratios are printed at
-// the end of the run.
+// The income and expense statistics (收支统计表) over the whole large book
+// (110,000 incomes and 300,000 expenses) in every grouping, in the default
+// order (sum descending): our run beside the best bare statements for the
+// same groups through the sqlite3 C API; and by month beside hledger
+// computing the same monthly income and expense totals from the same records
+// written out as an hledger journal.
+//   statistics/<grouping>/{ours,raw}     category, account, member, day, month, year
+//   statistics/month/hledger
+//   statistics/category_index_write_1000/{wide,narrow}   the category index's write
+//                                        cost with and without the amount
+// The book is not analysed (a user's book never is), like every other run.
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
@@ -37,10 +39,41 @@ using namespace zqb;
 using namespace zqb::bench;
 namespace fs = std::filesystem;
 
-const char* const kRawIncome
-    = "SELECT substr(IDate, 1, 7), COUNT(ID), SUM(IMoney) FROM InTable WHERE BName = ? GROUP BY 1";
-const char* const kRawExpense
-    = "SELECT substr(ODate, 1, 7), COUNT(ID), SUM(OMoney) FROM OutTable WHERE BName = ? GROUP BY 1";
+struct Grouping {
+    const char* word;
+    StatGrouping grouping;
+    const char* income; // the grouped column of each table
+    const char* expense;
+    int cut;            // months and years: the length of the day text kept
+};
+
+const Grouping kGroupings[] = {
+    { "category", StatGrouping::Category, "IName", "OName", 0 },
+    { "account", StatGrouping::Account, "AName", "AName", 0 },
+    { "member", StatGrouping::Member, "FName", "FName", 0 },
+    { "day", StatGrouping::Day, "IDate", "ODate", 0 },
+    { "month", StatGrouping::Month, "IDate", "ODate", 7 },
+    { "year", StatGrouping::Year, "IDate", "ODate", 4 },
+};
+
+// The best bare statement of one side: names grouped from the (book, name)
+// index; days from the (book, date) index in its order, and months and years
+// made of the day groups, so only a few thousand days are sorted instead of
+// every record.
+std::string bareSql(const Grouping& g, bool income)
+{
+    const std::string table = income ? "InTable" : "OutTable";
+    const std::string amount = income ? "IMoney" : "OMoney";
+    const std::string column = income ? g.income : g.expense;
+    const bool names = g.cut == 0 && g.grouping != StatGrouping::Day;
+    const std::string order = std::string(" ORDER BY s DESC, g") + (names ? " COLLATE PINYIN" : "");
+    if (g.cut == 0)
+        return "SELECT " + column + " AS g, COUNT(ID) AS n, ROUND(SUM(" + amount + "), 2) AS s FROM " + table +
+               " WHERE BName = ? GROUP BY g" + order;
+    return "SELECT substr(g, 1, " + std::to_string(g.cut) + ") AS g, SUM(n) AS n, ROUND(SUM(s), 2) AS s FROM (SELECT " +
+           column + " AS g, COUNT(ID) AS n, SUM(" + amount + ") AS s FROM " + table +
+           " WHERE BName = ? GROUP BY g) GROUP BY 1" + order;
+}
 
 fs::path folder()
 {
@@ -48,22 +81,13 @@ fs::path folder()
     return dir && *dir ? fs::path(dir) : fs::path("/tmp/zqb-bench");
 }
 
-// Seconds per iteration of each side (the best repetition), for the closing
-// line; defined before the summary that prints it at exit.
-std::map<std::string, double> g_seconds;
-
-void record(const std::string& side, double perIteration)
-{
-    double& best = g_seconds[side];
-    best = best == 0 ? perIteration : std::min(best, perIteration);
-}
-
 struct Setup {
-    std::string file;    // the analysed copy
+    std::string file;    // a copy of the large book, beside its journal
     std::string journal; // the hledger journal of the same records
     RawDb raw;
     // The monthly totals in cents of our side, to check hledger against.
     std::map<std::string, std::pair<qint64, qint64>> months;
+    std::vector<const Grouping*> checked;
 };
 
 void writeJournal(const RawDb& db, const std::string& path)
@@ -112,66 +136,67 @@ Setup& setup()
         const fs::path journal = folder() / "statistics.journal";
         if (!fs::exists(copy) || fs::last_write_time(copy) < fs::last_write_time(large)) {
             fs::copy_file(large, copy, fs::copy_options::overwrite_existing);
-            RawDb(copy.string()).exec("ANALYZE");
             fs::remove(journal);
         }
         fresh->file = copy.string();
         fresh->journal = journal.string();
         fresh->raw = RawDb(fresh->file, SQLITE_OPEN_READONLY);
+        registerPinyinOrder(fresh->raw.handle()); // names order as ours
         if (!fs::exists(journal))
             writeJournal(fresh->raw, fresh->journal);
         s = std::move(fresh);
     }
     const QString name = QString::fromStdString(s->file);
-    if (!Database::isOpen() || Database::fileName() != name)
-        Database::open(name);
+    useShared(name.toStdString());
     return *s;
 }
 
-IncomeExpenseRun ours()
+IncomeExpenseRun ours(const Grouping& g)
 {
-    return incomeExpenseStatistics(QString::fromUtf8(kLargeBookName), StatGrouping::Month, StatOrder::SumDesc, {},
+    return incomeExpenseStatistics(QString::fromUtf8(kLargeBookName), g.grouping, StatOrder::SumDesc, {},
                                    QDate(2026, 11, 20), QDate(2026, 12, 20));
 }
 
-// The two sides must do the same work: the same months, counts and sums.
-void crossCheck(Setup& s)
+// The two sides must do the same work: the same groups in the same order,
+// with the same counts and sums.
+void crossCheck(Setup& s, const Grouping& g)
 {
-    const IncomeExpenseRun run = ours();
-    for (const StatGroup& g : run.income.groups)
-        s.months[g.name.toStdString()].first = g.cents;
-    for (const StatGroup& g : run.expense.groups)
-        s.months[g.name.toStdString()].second = g.cents;
-    std::map<std::string, std::pair<qint64, qint64>> raw;
-    for (const auto& [sql, income] : { std::pair { kRawIncome, true }, std::pair { kRawExpense, false } }) {
-        Stmt st(s.raw, sql);
+    if (std::find(s.checked.begin(), s.checked.end(), &g) != s.checked.end())
+        return;
+    const IncomeExpenseRun run = ours(g);
+    for (const bool income : { true, false }) {
+        const StatSide& side = income ? run.income : run.expense;
+        Stmt st(s.raw, bareSql(g, income));
         st.bindText(1, kLargeBookName);
-        while (st.step())
-            (income ? raw[std::string(st.columnText(0))].first : raw[std::string(st.columnText(0))].second)
-                = toCents(st.columnDouble(2));
+        qsizetype i = 0;
+        while (st.step()) {
+            if (i >= side.groups.size() || side.groups.at(i).name.toStdString() != st.columnText(0) ||
+                side.groups.at(i).count != st.columnInt(1) || side.groups.at(i).cents != toCents(st.columnDouble(2)))
+                throw std::runtime_error(std::string("our statistics by ") + g.word + " differ from the bare statement");
+            if (g.grouping == StatGrouping::Month)
+                (income ? s.months[std::string(st.columnText(0))].first : s.months[std::string(st.columnText(0))].second)
+                    = side.groups.at(i).cents;
+            ++i;
+        }
+        if (i != side.groups.size() || i == 0)
+            throw std::runtime_error(std::string("our statistics by ") + g.word + " differ from the bare statement");
     }
-    if (raw != s.months || s.months.size() < 200)
-        throw std::runtime_error("our monthly statistics differ from the bare GROUP BY");
+    s.checked.push_back(&g);
 }
 
-void oursSide(benchmark::State& st)
+void oursSide(benchmark::State& st, const Grouping& g)
 {
     Setup& s = setup();
-    if (s.months.empty())
-        crossCheck(s);
-    const auto start = std::chrono::steady_clock::now();
+    crossCheck(s, g);
     for (auto _ : st)
-        benchmark::DoNotOptimize(ours());
-    record("ours", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
-                       / double(st.iterations()));
+        benchmark::DoNotOptimize(ours(g));
 }
 
-void rawSide(benchmark::State& st)
+void rawSide(benchmark::State& st, const Grouping& g)
 {
     Setup& s = setup();
-    Stmt income(s.raw, kRawIncome);
-    Stmt expense(s.raw, kRawExpense);
-    const auto start = std::chrono::steady_clock::now();
+    Stmt income(s.raw, bareSql(g, true));
+    Stmt expense(s.raw, bareSql(g, false));
     for (auto _ : st) {
         int groups = 0;
         for (Stmt* one : { &income, &expense }) {
@@ -182,8 +207,32 @@ void rawSide(benchmark::State& st)
         }
         benchmark::DoNotOptimize(groups);
     }
-    record("raw", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
-                      / double(st.iterations()));
+}
+
+// What the amount in the category index costs a write: 1,000 expenses of
+// mixed categories inserted and rolled back, on the book as the schema has it
+// (wide) and on a copy whose category index holds only (book, name).
+void indexWrite(benchmark::State& st, bool wide)
+{
+    Setup& s = setup();
+    const fs::path narrow = folder() / "statistics-narrow.zqk";
+    if (!wide && (!fs::exists(narrow) || fs::last_write_time(narrow) < fs::last_write_time(s.file))) {
+        fs::copy_file(s.file, narrow, fs::copy_options::overwrite_existing);
+        RawDb(narrow.string()).exec("DROP INDEX ixOutTableName; CREATE INDEX ixOutTableName ON OutTable (BName, OName)");
+    }
+    RawDb db(wide ? s.file : narrow.string());
+    db.exec("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL");
+    Stmt begin(db, "BEGIN"), rollback(db, "ROLLBACK");
+    Stmt insert(db, "INSERT INTO OutTable (BName, ODate, OName, OMoney, AName, FName, Remark) "
+                    "VALUES (?, '2026-12-20', ?, ?, '我的现金', '李娜', '')");
+    const std::vector<const char*>& categories = expenseCategories();
+    for (auto _ : st) {
+        begin.run();
+        for (int i = 0; i < 1000; ++i)
+            insert.bindText(1, kLargeBookName).bindText(2, categories[std::size_t(i * 7) % categories.size()])
+                .bindDouble(3, 0.01 * (i * 37 % 100000)).run();
+        rollback.run();
+    }
 }
 
 // hledger's monthly balance of the income and expense roots, read back and
@@ -191,8 +240,7 @@ void rawSide(benchmark::State& st)
 void hledgerSide(benchmark::State& st)
 {
     Setup& s = setup();
-    if (s.months.empty())
-        crossCheck(s);
+    crossCheck(s, kGroupings[4]);
     const QString program = QStandardPaths::findExecutable(QStringLiteral("hledger"));
     if (program.isEmpty())
         throw std::runtime_error("hledger is not installed (scripts/bench installs it)");
@@ -201,7 +249,6 @@ void hledgerSide(benchmark::State& st)
                              QStringLiteral("-O"), QStringLiteral("csv"), QStringLiteral("income"),
                              QStringLiteral("expenses") };
     QByteArray output;
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : st) {
         QProcess process;
         process.start(program, args);
@@ -209,8 +256,6 @@ void hledgerSide(benchmark::State& st)
             throw std::runtime_error("hledger failed: " + process.readAllStandardError().toStdString());
         output = process.readAllStandardOutput();
     }
-    record("hledger", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
-                          / double(st.iterations()));
 
     // "account","2007-01",...: income negative, expenses positive, in yuan.
     const QList<QByteArray> lines = output.split('\n');
@@ -243,48 +288,29 @@ void hledgerSide(benchmark::State& st)
         throw std::runtime_error("hledger's table holds too few months");
 }
 
-struct Summary {
-    ~Summary()
-    {
-        const auto& s = g_seconds;
-        const auto at = [&](const char* side) {
-            const auto it = s.find(side);
-            return it == s.end() ? 0.0 : it->second;
-        };
-        const double o = at("ours"), r = at("raw"), h = at("hledger");
-        if (o <= 0)
-            return;
-        std::printf("\nstatistics by month over the large book: ours %.2f ms", o * 1e3);
-        if (r > 0)
-            std::printf(", bare GROUP BY %.2f ms (ours / bare %.2f)", r * 1e3, o / r);
-        if (h > 0)
-            std::printf(", hledger %.2f s (hledger / ours %.0f)", h, h / o);
-        std::printf("\n");
-    }
-};
-Summary g_summary;
-
 int registerAll()
 {
-    const auto guarded = [](void (*body)(benchmark::State&)) {
-        return [body](benchmark::State& st) {
-            try {
-                body(st);
-            } catch (const std::exception& e) {
-                st.SkipWithError(e.what());
-            }
-        };
+    const auto add = [](const std::string& name, auto body) {
+        return benchmark::RegisterBenchmark(name.c_str(),
+                                            [body](benchmark::State& st) {
+                                                try {
+                                                    body(st);
+                                                } catch (const std::exception& e) {
+                                                    st.SkipWithError(e.what());
+                                                }
+                                            })
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
     };
-    benchmark::RegisterBenchmark("statistics/month/ours", guarded(oursSide))->UseRealTime()->Unit(
-        benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("statistics/month/raw", guarded(rawSide))->UseRealTime()->Unit(
-        benchmark::kMillisecond);
+    for (const Grouping& g : kGroupings) {
+        const std::string stem = std::string("statistics/") + g.word;
+        add(stem + "/ours", [&g](benchmark::State& st) { oursSide(st, g); });
+        add(stem + "/raw", [&g](benchmark::State& st) { rawSide(st, g); });
+    }
+    add("statistics/category_index_write_1000/wide", [](benchmark::State& st) { indexWrite(st, true); });
+    add("statistics/category_index_write_1000/narrow", [](benchmark::State& st) { indexWrite(st, false); });
     // A run takes seconds: one each.
-    benchmark::RegisterBenchmark("statistics/month/hledger", guarded(hledgerSide))
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(1);
+    add("statistics/month/hledger", hledgerSide)->Iterations(1)->Repetitions(1);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "store/Database.h"
 #include "store/TfrmDM.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <algorithm>
@@ -135,11 +136,16 @@ Checked fillSZTable(PeriodKind kind, const QDate& from, const QDate& to, const Q
     const QString insert = QStringLiteral("INSERT INTO SZTable (theDate, theSM, theSC, theZM, theZC, theJY, theBC) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?)");
     int done = 0;
+    QElapsedTimer sinceStep;
+    sinceStep.start();
     for (const SZRow& row : rows) {
         Database::run(insert, { row.theDate, double(row.smCents) / 100, row.sc, double(row.zmCents) / 100, row.zc,
                                 double(row.jyCents()) / 100, row.bc() });
-        if (step)
-            step(++done);
+        ++done;
+        if (step && (done == rows.size() || sinceStep.hasExpired(kStepIntervalMs))) {
+            step(done);
+            sinceStep.restart();
+        }
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "store/TfrmDM.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -119,15 +120,17 @@ qint64 countOf(const ListQuery& query, const QString& book, NameCounts& names, q
 QList<QVariantList> plainPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit)
 {
     QVariantList values = query.values(book);
+    // Every row without a LIMIT: with one the engine sorts into a temporary
+    // b-tree that spills to disk, several times slower than its plain sorter.
+    if (limit < 0 && offset == 0)
+        return Database::table(query.selectSql(), values);
     values << qlonglong(limit) << qlonglong(offset);
     // Prepared once per list text: a window runs the same list again and again.
     return Database::table(query.selectSql() + QStringLiteral(" LIMIT ? OFFSET ?"), values);
 }
 
-} // namespace
-
-QList<QVariantList> readListPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
-                                 std::optional<NameCounts>& names)
+QList<QVariantList> offsetPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
+                               std::optional<NameCounts>& names)
 {
     if (limit < 0 || !nameOrdered(query))
         return plainPage(query, book, offset, limit);
@@ -167,6 +170,163 @@ QList<QVariantList> readListPage(const ListQuery& query, const QString& book, qs
     if (first == last)
         window.order = window.order.mid(nameKey(query).size() + 2);
     return plainPage(window, book, offset - before, limit);
+}
+
+// One key of a list's order.
+struct SortKey {
+    QString expression;
+    QString collation; // empty: the column's own
+    bool descending = false;
+};
+
+bool plainName(const QString& text)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    return name.match(text).hasMatch();
+}
+
+// The order as plain columns ("ODate DESC, ID DESC", "Remark COLLATE PINYIN,
+// ID"), the last one the row ID so that no two rows share a key; empty for
+// any other order, which is then read by offset.
+QList<SortKey> seekKeys(const ListQuery& query)
+{
+    QList<SortKey> keys;
+    for (const QString& part : query.order.split(QLatin1Char(','))) {
+        const QStringList words = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty() || !plainName(words.at(0)))
+            return {};
+        SortKey key;
+        key.expression = words.at(0);
+        qsizetype i = 1;
+        if (i + 1 < words.size() && words.at(i).compare(QLatin1String("COLLATE"), Qt::CaseInsensitive) == 0
+            && plainName(words.at(i + 1))) {
+            key.collation = words.at(i + 1);
+            i += 2;
+        }
+        if (i < words.size() && words.at(i).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0) {
+            key.descending = true;
+            ++i;
+        } else if (i < words.size() && words.at(i).compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0) {
+            ++i;
+        }
+        if (i != words.size())
+            return {};
+        keys << key;
+    }
+    const QString& id = keys.isEmpty() ? QString() : keys.last().expression;
+    if (id != QLatin1String("ID") && !id.endsWith(QLatin1String(".ID")))
+        return {};
+    return keys;
+}
+
+// "+OMoney": the same value, but no index can serve it.
+QString unindexed(const QString& expression, bool plain)
+{
+    return plain ? QLatin1Char('+') + expression : expression;
+}
+
+// The rows after the one whose keys are `last`, in the engine's order (NULL
+// before every value ascending, after every value descending). For a page
+// the first key's bound comes first so the engine can start its index range
+// there. For the whole rest (`rest`) no index serves the keys: the rows come
+// in table order and are sorted once, which beats fetching them one by one in
+// the order of an index on a column unrelated to entry order (an amount).
+Condition afterCondition(const QList<SortKey>& keys, const QVariantList& last, bool rest)
+{
+    const auto keyed = [rest](const SortKey& key) {
+        const QString expression = unindexed(key.expression, rest);
+        return key.collation.isEmpty() ? expression : expression + QStringLiteral(" COLLATE ") + key.collation;
+    };
+    Condition out;
+    QStringList alternatives;
+    QStringList equal;
+    QVariantList equalValues;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const SortKey& key = keys.at(i);
+        const QVariant& value = last.at(i);
+        QString beyond;
+        QVariantList beyondValues;
+        if (value.isNull())
+            beyond = key.descending ? QString() : key.expression + QStringLiteral(" IS NOT NULL");
+        else if (key.descending) {
+            beyond = QStringLiteral("(%1 < ? OR %2 IS NULL)").arg(keyed(key), key.expression);
+            beyondValues << value;
+        } else {
+            beyond = keyed(key) + QStringLiteral(" > ?");
+            beyondValues << value;
+        }
+        if (!beyond.isEmpty()) {
+            alternatives << QStringList(equal + QStringList { beyond }).join(QStringLiteral(" AND "));
+            out.values += equalValues + beyondValues;
+        }
+        if (value.isNull())
+            equal << key.expression + QStringLiteral(" IS NULL");
+        else {
+            equal << keyed(key) + QStringLiteral(" = ?");
+            equalValues << value;
+        }
+    }
+    if (alternatives.isEmpty())
+        return { QStringLiteral("0"), {} };
+    out.sql = QStringLiteral("((") + alternatives.join(QStringLiteral(") OR (")) + QStringLiteral("))");
+    const SortKey& first = keys.first();
+    if (!rest && !last.first().isNull() && !first.descending) {
+        out.sql = keyed(first) + QStringLiteral(" >= ? AND (") + out.sql + QLatin1Char(')');
+        out.values.prepend(last.first());
+    }
+    return out;
+}
+
+} // namespace
+
+QList<QVariantList> readListPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
+                                 std::optional<NameCounts>& names, QVariantList* after)
+{
+    const QList<SortKey> keys = after ? seekKeys(query) : QList<SortKey> {};
+    if (keys.isEmpty()) {
+        if (after)
+            after->clear();
+        return offsetPage(query, book, offset, limit, names);
+    }
+    // Each key is read from the listed column of that expression, or rides
+    // along as an extra column of each row, taken off again below.
+    ListQuery keyed = query;
+    QList<qsizetype> keyColumns;
+    for (const SortKey& key : keys) {
+        qsizetype at = 0;
+        while (at < query.columns.size() && query.columns.at(at).expression != key.expression)
+            ++at;
+        if (at == query.columns.size()) {
+            at = keyed.columns.size();
+            keyed.columns << Column { QStringLiteral("\x1f%1").arg(at), key.expression };
+        }
+        keyColumns << at;
+    }
+    QList<QVariantList> rows;
+    if (!after->isEmpty() && after->size() == keys.size() && (limit < 0 || !nameOrdered(query))) {
+        const bool rest = limit < 0 && keys.size() > 1; // a list in ID order reads the rest by rowid
+        ListQuery seek = keyed.filtered({ afterCondition(keys, *after, rest) });
+        if (rest) {
+            QStringList order;
+            for (const SortKey& key : keys)
+                order << unindexed(key.expression, &key == &keys.first())
+                        + (key.collation.isEmpty() ? QString() : QStringLiteral(" COLLATE ") + key.collation)
+                        + (key.descending ? QStringLiteral(" DESC") : QString());
+            seek.order = order.join(QStringLiteral(", "));
+        }
+        rows = plainPage(seek, book, 0, limit);
+    } else
+        rows = offsetPage(keyed, book, offset, limit, names);
+    if (rows.isEmpty())
+        return rows;
+    after->clear();
+    for (const qsizetype at : keyColumns)
+        *after << rows.last().value(at);
+    const qsizetype shown = query.columns.size();
+    if (keyed.columns.size() > shown)
+        for (QVariantList& row : rows)
+            row.resize(shown);
+    return rows;
 }
 
 } // namespace zqb

@@ -18,7 +18,14 @@ struct NameCounts {
 // Rows [offset, offset + limit) of the list (limit -1: to the end), every
 // value as the engine gives it. `names` keeps what one page learnt for the
 // pages after it; reset it when the list or the data changes. Throws DbError.
+//
+// With `after`, a list whose order is plain columns ending in the row ID
+// seeks: a non-empty `after` (the sort key of the row before the page, as
+// the previous call left it) starts the page right after that row instead
+// of skipping `offset` rows, and every call leaves the key of its last row
+// there (empty when the order cannot be sought). Name-ordered pages of a
+// set length keep their own way; the rest of such a list (limit -1) seeks.
 QList<QVariantList> readListPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
-                                 std::optional<NameCounts>& names);
+                                 std::optional<NameCounts>& names, QVariantList* after = nullptr);
 
 } // namespace zqb

@@ -57,10 +57,10 @@ ListQuery ListQuery::sortedBy(int column, bool ascending) const
     }
     sorted.nameOrder.clear();
     QString key = c.expression;
+    // Amounts and counts are stored as numbers: sorted as stored, their
+    // indexes give the order without a sort.
     if (c.kind == Column::Name || c.kind == Column::Text)
         key += QStringLiteral(" COLLATE PINYIN");
-    else if (c.kind == Column::Amount || c.kind == Column::Count)
-        key = QStringLiteral("CAST(%1 AS REAL)").arg(c.expression);
     const QString direction = ascending ? QString() : QStringLiteral(" DESC");
     sorted.order = key + direction + (hasId ? QStringLiteral(", ID") + direction : QString());
     return sorted;

@@ -12,7 +12,7 @@ namespace zqb {
 struct Column {
     QString caption;    // the alias windows address: "姓名"
     QString expression; // a program constant: "FName", "theMC"
-    // Name sorts in pinyin order, Amount and Count as numbers, Date as text.
+    // Name sorts in pinyin order, Amount and Count as stored (numbers), Date as text.
     enum Kind { Text, Name, Date, Amount, Count } kind = Text;
     bool hidden = false;
     int width = 0;      // pixels; 0 leaves the grid's own width

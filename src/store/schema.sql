@@ -371,9 +371,11 @@ CREATE INDEX ixUListMoney   ON UList (BName, theDate, AName, FName, theIn, theOu
 -- from the index instead of sorting every expense.
 CREATE INDEX ixOutTableMoney ON OutTable (BName, OMoney);
 -- The income and expense queries sorted by category or member: the names
--- and their counts, then each page's rows, read from these.
-CREATE INDEX ixInTableName   ON InTable (BName, IName);
-CREATE INDEX ixOutTableName  ON OutTable (BName, OName);
+-- and their counts, then each page's rows, read from these. The category
+-- ones carry the amount, so the statistics by category (the default) count
+-- and sum from the index alone, in its order, without a sort.
+CREATE INDEX ixInTableName   ON InTable (BName, IName, IMoney);
+CREATE INDEX ixOutTableName  ON OutTable (BName, OName, OMoney);
 CREATE INDEX ixInTableMember  ON InTable (BName, FName);
 CREATE INDEX ixOutTableMember ON OutTable (BName, FName);
 

@@ -203,6 +203,21 @@ TEST_F(Reports, fillReplacesTheTableAndNumbersFromOne)
     EXPECT_EQ(totals.jyCents, 5030);
 }
 
+// Twenty years of months: the last step tells every row, and the steps
+// before it are few, not one repaint per month.
+TEST_F(Reports, fillStepsAreFewAndEndAtTheLastRow)
+{
+    int calls = 0;
+    int last = 0;
+    ASSERT_FALSE(fillSZTable(PeriodKind::Month, d(2007, 1, 1), d(2026, 12, 31), {}, kBook, [&](int done) {
+        ++calls;
+        last = done;
+    }));
+    EXPECT_EQ(last, 240);
+    EXPECT_LT(calls, 24);
+    EXPECT_EQ(szTotals(readSZTable()).rows, 240);
+}
+
 TEST_F(Reports, wrongOrderAndFailedRunKeepThePreviousRows)
 {
     ASSERT_FALSE(fillSZTable(PeriodKind::Month, d(2024, 1, 1), d(2024, 3, 31), {}, kBook));

@@ -46,6 +46,27 @@ TEST(Schema, HasEveryTableAndTheInstallationRows)
     EXPECT_EQ(db.rows(s("SELECT BMoney, RMoney, Remark FROM Borrow")), QStringList{s("0|0|")});
 }
 
+// A book made before an index was added, or with an index of the same name
+// over fewer columns, has the schema's indexes once it is opened again;
+// its rows stay as they were.
+TEST(Schema, OpeningAnOlderBookGivesItTheSchemasIndexes)
+{
+    TestDb db;
+    Database::exec(s("INSERT INTO OutTable (BName, OName, OMoney) VALUES ('甲', '食品', 12.5)"));
+    Database::run(s("DROP INDEX ixOutTableName"));
+    Database::run(s("CREATE INDEX ixOutTableName ON OutTable (BName, OName)"));
+    Database::run(s("DROP INDEX ixInTableName"));
+    const QString indexes = s("SELECT name, sql FROM sqlite_master WHERE name IN ('ixOutTableName', 'ixInTableName') ORDER BY name");
+    const QString file = Database::fileName();
+    Database::open(file);
+    EXPECT_EQ(db.rows(indexes), (QStringList { s("ixInTableName|CREATE INDEX ixInTableName ON InTable (BName, IName, IMoney)"),
+                                                s("ixOutTableName|CREATE INDEX ixOutTableName ON OutTable (BName, OName, OMoney)") }));
+    EXPECT_EQ(db.rows(s("SELECT BName, OName, OMoney FROM OutTable")), QStringList { s("甲|食品|12.5") });
+    const QStringList all = db.rows(s("SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name"));
+    Database::open(file);
+    EXPECT_EQ(db.rows(s("SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name")), all);
+}
+
 TEST_F(Services, BalancesMoveInTheCurrentBookOnlyAndStayInCents)
 {
     dm().AccountUp(0.1, s("现金"));

@@ -107,4 +107,80 @@ TEST_F(ListPageTest, WholeListFollowsThePinyinOrderWithIdsBreakingTies)
     EXPECT_TRUE(readListPage(query, kBook, 120, 10, names).isEmpty());
 }
 
+// Pages that seek from the last row's key, laid end to end (and a first page
+// followed by the rest in one read), are the list read in one statement: in
+// every column order, each direction, with ties on the key and empty keys,
+// under a filter and in the lists' own orders.
+TEST_F(ListPageTest, SeekingPagesAreTheWholeListInOrder)
+{
+    {
+        Transaction fill;
+        for (int i = 0; i < 40; ++i)
+            Database::run(QStringLiteral("INSERT INTO OutTable (BName, ODate, OName, OMoney, FName, Remark) "
+                                         "VALUES (?, ?, ?, ?, ?, ?)"),
+                { kBook, i % 5 ? QStringLiteral("2026-03-01") : QString(), QStringLiteral("餐饮"), (i % 4) * 2.5,
+                    QStringLiteral("张三"), i % 3 == 1 ? QStringLiteral("午饭") : QString() });
+        fill.commit();
+    }
+    ListQuery list = expenses();
+    list.columns << Column { QStringLiteral("金额"), QStringLiteral("OMoney"), Column::Amount }
+                 << Column { QStringLiteral("备注"), QStringLiteral("Remark"), Column::Text };
+    const QList<Condition> spring { rangeCondition(QStringLiteral("ODate"), QStringLiteral("2026-01-01"),
+        QStringLiteral("2026-04-30")) };
+    QList<std::pair<ListQuery, QString>> cases;
+    for (const int column : { 0, 1, 2, 3, 4, 5 })
+        for (const bool ascending : { true, false }) {
+            const QString name = QStringLiteral("column %1 %2").arg(column).arg(ascending ? "up" : "down");
+            cases.append({ list.sortedBy(column, ascending), name });
+            cases.append({ list.filtered(spring).sortedBy(column, ascending), name + QStringLiteral(" spring") });
+        }
+    for (const char* order : { "ODate DESC, ID DESC", "ODate, ID", "OName COLLATE PINYIN DESC, OMoney, ID DESC" }) {
+        ListQuery own = list;
+        own.order = QString::fromLatin1(order);
+        cases.append({ own, QString::fromLatin1(order) });
+    }
+    for (const auto& [query, name] : cases) {
+        std::optional<NameCounts> unused;
+        const QStringList whole = ids(readListPage(query, kBook, 0, -1, unused));
+        ASSERT_GE(whole.size(), 40) << name.toStdString();
+        for (const int size : { 1, 7, 500 }) {
+            std::optional<NameCounts> names;
+            QVariantList after;
+            QStringList paged;
+            for (int offset = 0; offset < whole.size() + size; offset += size)
+                paged += ids(readListPage(query, kBook, offset, size, names, &after));
+            EXPECT_EQ(paged, whole) << name.toStdString() << " size " << size;
+        }
+        std::optional<NameCounts> names;
+        QVariantList after;
+        QStringList firstAndRest = ids(readListPage(query, kBook, 0, 7, names, &after));
+        EXPECT_EQ(after.isEmpty(), false) << name.toStdString();
+        firstAndRest += ids(readListPage(query, kBook, 7, -1, names, &after));
+        EXPECT_EQ(firstAndRest, whole) << name.toStdString();
+    }
+}
+
+// Amounts sort as the numbers they are stored as, straight from the amount
+// index: no sort of the book's expenses before the first page.
+TEST_F(ListPageTest, AmountOrderComesFromTheIndex)
+{
+    ListQuery list = expenses();
+    list.columns << Column { QStringLiteral("金额"), QStringLiteral("OMoney"), Column::Amount };
+    for (const bool ascending : { true, false }) {
+        const ListQuery query = list.sortedBy(4, ascending);
+        QStringList plan;
+        for (const QStringList& step : Database::rows(QStringLiteral("EXPLAIN QUERY PLAN ") + query.selectSql()
+                     + QStringLiteral(" LIMIT 500"),
+                 query.values(kBook)))
+            plan << step.value(3);
+        EXPECT_FALSE(plan.join(QLatin1Char(';')).contains(QStringLiteral("TEMP B-TREE"))) << plan.join(QLatin1Char(';')).toStdString();
+        std::optional<NameCounts> names;
+        const QList<QVariantList> rows = readListPage(query, kBook, 0, -1, names);
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            ASSERT_TRUE(ascending ? rows.at(i - 1).value(4).toDouble() <= rows.at(i).value(4).toDouble()
+                                  : rows.at(i - 1).value(4).toDouble() >= rows.at(i).value(4).toDouble())
+                << i;
+    }
+}
+
 } // namespace

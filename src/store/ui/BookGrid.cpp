@@ -1,6 +1,7 @@
 #include "store/ui/BookGrid.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "store/Database.h"
 #include "store/Formats.h"
@@ -22,7 +23,7 @@ ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) { }
 
 QList<QVariantList> ListModel::page(qsizetype offset, qsizetype limit)
 {
-    return readListPage(m_query, m_book, offset, limit, m_names);
+    return readListPage(m_query, m_book, offset, limit, m_names, &m_after);
 }
 
 void ListModel::load(const ListQuery& query, const QString& book)
@@ -32,12 +33,14 @@ void ListModel::load(const ListQuery& query, const QString& book)
     m_query = query;
     m_book = book;
     m_names.reset();
+    const QVariantList afterBefore = std::exchange(m_after, {});
     QList<QVariantList> rows;
     try {
         rows = page(0, kPage);
     } catch (const DbError&) {
         m_query = before;
         m_book = beforeBook;
+        m_after = afterBefore;
         throw;
     }
     beginResetModel();
@@ -61,10 +64,12 @@ void ListModel::fetchMore(const QModelIndex& parent)
 void ListModel::fetch(qsizetype limit)
 {
     QList<QVariantList> rows;
+    const QVariantList after = m_after;
     try {
         rows = page(m_rows.size(), limit);
     } catch (const DbError&) {
         // A page that cannot be read ends the list where it is.
+        m_after = after;
         m_more = false;
         return;
     }
@@ -78,7 +83,7 @@ void ListModel::fetch(qsizetype limit)
 
 void ListModel::fetchAll()
 {
-    // The rest in one read: every page skips the rows before it.
+    // The rest in one read, from right after the last row read.
     if (canFetchMore({}))
         fetch(-1);
 }

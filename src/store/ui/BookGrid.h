@@ -53,6 +53,7 @@ private:
     ListQuery m_query;
     QString m_book;
     std::optional<NameCounts> m_names; // of this listing, for its later pages
+    QVariantList m_after;              // sort key of the last row read, where the next page starts
     QList<QVariantList> m_rows;
     bool m_more = false;
     int m_sortColumn = -1;

@@ -1,5 +1,7 @@
 #include "store/ui/Navigator.h"
 
+#include "store/ui/BookGrid.h"
+
 #include <QHBoxLayout>
 #include <QTableView>
 #include <QStyle>
@@ -36,9 +38,12 @@ Navigator::Navigator(QTableView* grid, QWidget* parent) : QWidget(parent), m_gri
         const bool last = qstrcmp(step.name, "NavLast") == 0;
         connect(button, &QToolButton::clicked, this, [this, target = step.target, last] {
             // The last row of a list that comes in pages is the last of all.
-            if (last)
+            if (last) {
+                if (auto* list = qobject_cast<ListModel*>(m_grid->model()))
+                    list->fetchAll();
                 while (m_grid->model()->canFetchMore({}))
                     m_grid->model()->fetchMore({});
+            }
             const QModelIndex current = m_grid->currentIndex();
             moveTo(target(current.isValid() ? current.row() : -1, m_grid->model()->rowCount() - 1));
         });

@@ -4,7 +4,6 @@
 #include "store/Database.h"
 #include "store/TfrmDM.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 
 #include <algorithm>
@@ -136,16 +135,13 @@ Checked fillSZTable(PeriodKind kind, const QDate& from, const QDate& to, const Q
     const QString insert = QStringLiteral("INSERT INTO SZTable (theDate, theSM, theSC, theZM, theZC, theJY, theBC) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?)");
     int done = 0;
-    QElapsedTimer sinceStep;
-    sinceStep.start();
+    const qsizetype every = std::max<qsizetype>(1, rows.size() / kSteps);
     for (const SZRow& row : rows) {
         Database::run(insert, { row.theDate, double(row.smCents) / 100, row.sc, double(row.zmCents) / 100, row.zc,
                                 double(row.jyCents()) / 100, row.bc() });
         ++done;
-        if (step && (done == rows.size() || sinceStep.hasExpired(kStepIntervalMs))) {
+        if (step && (done == rows.size() || done % every == 0))
             step(done);
-            sinceStep.restart();
-        }
     }
     return std::nullopt;
 }

@@ -50,10 +50,10 @@ QList<SZRow> szRows(PeriodKind kind, const QDate& from, const QDate& to, const Q
 
 // "统计": refuses a wrong date order; otherwise SZTable holds exactly the rows
 // of the range, numbered from 1. step(done) is told after the last row and
-// at most every kStepIntervalMs before it: a progress bar repainted per row
-// costs more than the rows. Run it in one transaction: a failure keeps the
-// previous run's rows.
-inline constexpr int kStepIntervalMs = 50;
+// about kSteps times before it: a progress bar repainted per row costs more
+// than the rows. Run it in one transaction: a failure keeps the previous
+// run's rows.
+inline constexpr int kSteps = 20;
 Checked fillSZTable(PeriodKind kind, const QDate& from, const QDate& to, const QList<Condition>& conditions,
                     const QString& book, const std::function<void(int)>& step = {});
 

@@ -1,6 +1,6 @@
 #include "store/Database.h"
 
-#include "schema_text.h"
+#include "store/SchemaUpgrade.h"
 
 #include <QCollator>
 #include <QFile>
@@ -286,52 +286,6 @@ void rollbackOpen()
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-// The schema's indexes as "name -> CREATE INDEX ..." texts, spaces squeezed.
-QList<std::pair<QString, QString>> schemaIndexes()
-{
-    static const QRegularExpression create(QStringLiteral("^CREATE (UNIQUE )?INDEX (\\w+)"));
-    QList<std::pair<QString, QString>> out;
-    for (const QString& line : QString::fromUtf8(kSchemaText).split(QLatin1Char('\n'))) {
-        QString sql = line.simplified();
-        if (sql.endsWith(QLatin1Char(';')))
-            sql.chop(1);
-        const QRegularExpressionMatch match = create.match(sql);
-        if (match.hasMatch())
-            out.append({ match.captured(2), sql });
-    }
-    return out;
-}
-
-// A book made by an earlier version lacks the indexes added since, or holds
-// an index of the same name over fewer columns: both are made as the schema
-// has them now (once; later opens find them equal). A file that cannot take
-// them (read-only, full disk) still opens: the indexes only make it faster.
-void upgradeIndexes()
-{
-    QHash<QString, QString> present;
-    for (const QStringList& row : Database::rows(
-             QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")))
-        present.insert(row.value(0), row.value(1).simplified());
-    QStringList changes;
-    for (const auto& [name, sql] : schemaIndexes()) {
-        const auto found = present.constFind(name);
-        if (found != present.cend() && *found == sql)
-            continue;
-        if (found != present.cend())
-            changes << QStringLiteral("DROP INDEX %1").arg(name);
-        changes << sql;
-    }
-    if (changes.isEmpty())
-        return;
-    try {
-        Transaction transaction;
-        for (const QString& change : changes)
-            Database::run(change);
-        transaction.commit();
-    } catch (const DbError&) {
-    }
-}
-
 } // namespace
 
 void Database::open(const QString& file)
@@ -363,7 +317,7 @@ void Database::open(const QString& file)
     exec(QStringLiteral("PRAGMA secure_delete = ON"));
     // Refuse a file that is not a database before anything else reads it.
     exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    upgradeIndexes();
+    upgradeSchema();
 }
 
 void Database::close()

@@ -3,6 +3,7 @@
 #include "schema_text.h"
 #include "store/Database.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -10,49 +11,85 @@ namespace zqb {
 
 namespace {
 
-// The statements after the section's heading, up to the rows of a new file.
-QStringList laterStatements()
+QString schemaText()
 {
-    const QString schema = QString::fromUtf8(kSchemaText);
+    return QString::fromUtf8(kSchemaText);
+}
+
+// The tables created after the first release, name and statement.
+QList<std::pair<QString, QString>> laterTables()
+{
+    const QString schema = schemaText();
     const qsizetype from = schema.indexOf(QStringLiteral("-- Tables added after the first release"));
     if (from < 0)
         return {};
-    const qsizetype to = schema.indexOf(QStringLiteral("INSERT INTO"), from);
-    QStringList statements;
-    for (const QString& part : schema.mid(from, to < 0 ? -1 : to - from).split(QLatin1Char(';'))) {
-        QStringList lines;
-        for (const QString& line : part.split(QLatin1Char('\n')))
-            if (!line.trimmed().startsWith(QStringLiteral("--")))
-                lines << line;
-        const QString statement = lines.join(QLatin1Char('\n')).trimmed();
-        if (!statement.isEmpty())
-            statements << statement;
+    static const QRegularExpression create(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS (\\w+) \\(.*?\\);"), QRegularExpression::DotMatchesEverythingOption);
+    QList<std::pair<QString, QString>> out;
+    for (auto it = create.globalMatch(schema, from); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString sql = m.captured(0);
+        sql.chop(1);
+        out.append({ m.captured(1), sql });
     }
-    return statements;
+    return out;
+}
+
+// The schema's indexes as name and statement, spaces squeezed.
+QList<std::pair<QString, QString>> schemaIndexes()
+{
+    static const QRegularExpression create(QStringLiteral("^CREATE (UNIQUE )?INDEX (\\w+)"));
+    QList<std::pair<QString, QString>> out;
+    for (const QString& line : schemaText().split(QLatin1Char('\n'))) {
+        QString sql = line.simplified();
+        if (sql.endsWith(QLatin1Char(';')))
+            sql.chop(1);
+        const QRegularExpressionMatch match = create.match(sql);
+        if (match.hasMatch())
+            out.append({ match.captured(2), sql });
+    }
+    return out;
 }
 
 } // namespace
 
 void upgradeSchema()
 {
-    static const QStringList statements = laterStatements();
-    static const QRegularExpression object(QStringLiteral("^CREATE (?:TABLE|INDEX) IF NOT EXISTS (\\w+)"));
-    QSet<QString> present;
-    for (const QVariantList& row : Database::table(QStringLiteral("SELECT name FROM sqlite_master")))
-        present.insert(row.value(0).toString());
-    QStringList missing;
-    for (const QString& statement : statements) {
-        const QRegularExpressionMatch m = object.match(statement);
-        if (m.hasMatch() && !present.contains(m.captured(1)))
-            missing << statement;
+    static const QList<std::pair<QString, QString>> tables = laterTables();
+    static const QList<std::pair<QString, QString>> indexes = schemaIndexes();
+    QSet<QString> presentTables;
+    QHash<QString, QString> presentIndexes;
+    for (const QStringList& row : Database::rows(QStringLiteral(
+             "SELECT type, name, sql FROM sqlite_master WHERE type IN ('table', 'index') AND sql IS NOT NULL"))) {
+        if (row.value(0) == QLatin1String("table"))
+            presentTables.insert(row.value(1));
+        else
+            presentIndexes.insert(row.value(1), row.value(2).simplified());
     }
-    // A file that already has them is only read, so a read-only copy opens.
-    if (missing.isEmpty())
+    QStringList changes;
+    for (const auto& [name, sql] : tables)
+        if (!presentTables.contains(name))
+            changes << sql;
+    // An index missing, or of the same name over other columns, is made as
+    // the schema has it now.
+    for (const auto& [name, sql] : indexes) {
+        const auto found = presentIndexes.constFind(name);
+        if (found != presentIndexes.cend() && *found == sql)
+            continue;
+        if (found != presentIndexes.cend())
+            changes << QStringLiteral("DROP INDEX %1").arg(name);
+        changes << sql;
+    }
+    // A file that already has them all is only read, so a read-only copy opens.
+    if (changes.isEmpty())
         return;
-    Transaction transaction;
-    for (const QString& statement : missing)
-        Database::run(statement);
-    transaction.commit();
+    try {
+        Transaction transaction;
+        for (const QString& change : changes)
+            Database::run(change);
+        transaction.commit();
+    } catch (const DbError&) {
+    }
 }
 
 } // namespace zqb

@@ -1,10 +1,14 @@
 #pragma once
-// An older database file receives the tables and indexes added since it was
-// made: the statements of the schema's "added after the first release"
-// section whose table or index the file lacks, in one transaction.
+// A database file made by an earlier version receives what the schema has
+// gained since: the tables of its "added after the first release" section
+// that the file lacks, and every index of the schema it lacks or holds over
+// other columns. Run by Database::open, once per file: later opens find
+// nothing to do and only read.
 namespace zqb {
 
-// On the open connection. Throws DbError; nothing is added then.
+// On the open connection, in one transaction. A file that cannot take them
+// (read-only, full disk) still opens as it is: what needs a missing table
+// then fails with its own message.
 void upgradeSchema();
 
 } // namespace zqb

@@ -1,6 +1,6 @@
 -- The empty database of a new installation. Created once by the installer
--- step (zqb-initdb); the program itself creates only the tables added after
--- the first release, in an older file (see below).
+-- step (zqb-initdb); the program itself adds to an older file only the tables
+-- added after the first release (see below) and the indexes it lacks.
 -- Number and integer columns default to 0 and text columns to '' because the
 -- program inserts rows without naming them and later adds to the stored value.
 -- IDs are AUTOINCREMENT so a deleted row's ID is never handed out again: the
@@ -379,12 +379,13 @@ CREATE INDEX ixOutTableName  ON OutTable (BName, OName, OMoney);
 CREATE INDEX ixInTableMember  ON InTable (BName, FName);
 CREATE INDEX ixOutTableMember ON OutTable (BName, FName);
 
--- Tables added after the first release. An older database receives them when
--- it is opened, so each is written to be created only where it is missing.
+-- Tables added after the first release. An older database receives them (and
+-- every index above or below that it lacks) when it is opened, so each table
+-- is written to be created only where it is missing.
 
 -- A record's own journal lines, read when a debt, credit or investment is
 -- deleted.
-CREATE INDEX IF NOT EXISTS ixUListSource ON UList (theT, theID);
+CREATE INDEX ixUListSource ON UList (theT, theID);
 
 -- Bill import: every bill row imported or passed over, by its source and its
 -- transaction number (or date, time, amount and counterparty), so the same
@@ -398,7 +399,7 @@ CREATE TABLE IF NOT EXISTS UBillSeen (
   theRID    INTEGER NOT NULL DEFAULT 0,
   theDate   TEXT NOT NULL DEFAULT ''
 );
-CREATE INDEX IF NOT EXISTS ixUBillSeenKey ON UBillSeen (BName, theSource, theKey);
+CREATE INDEX ixUBillSeenKey ON UBillSeen (BName, theSource, theKey);
 
 -- Bill import rules of a book: theKind 收入/支出 (a text in the counterparty
 -- or goods gives the category), 账户 (a text in the payment method gives the
@@ -410,7 +411,7 @@ CREATE TABLE IF NOT EXISTS UBillRule (
   theText  TEXT NOT NULL DEFAULT '',
   theValue TEXT NOT NULL DEFAULT ''
 );
-CREATE INDEX IF NOT EXISTS ixUBillRuleBook ON UBillRule (BName, theKind);
+CREATE INDEX ixUBillRuleBook ON UBillRule (BName, theKind);
 
 INSERT INTO SBase (ID, theBT, theB) VALUES (1, '电脑版', '否');
 INSERT INTO SAType (theName) VALUES ('现金');

@@ -11,7 +11,6 @@
 #include "reports/ui/TfrmPage3.h"
 #include "store/CNYear.h"
 #include "store/Database.h"
-#include "store/SchemaUpgrade.h"
 #include "store/Formats.h"
 #include "store/TfrmDM.h"
 #include "store/ui/PrintPreview.h"
@@ -227,7 +226,6 @@ bool TfrmMain::FormCreate()
     removeInterruptedLeftovers(s.programFolder);
     const bool opened = runRead(m_context, [&] {
         Database::open(file);
-        upgradeSchema();
         s.version = QStringLiteral("5.3.0.6");
         myShow(false);
         // Placed already, so that the book dialog centres where the window

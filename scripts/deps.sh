@@ -11,6 +11,9 @@ ZQB_PACKAGES=(
   # sound servers' sinks.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio gstreamer1.0-alsa
   googletest libgtest-dev libbenchmark-dev
+  # The workbooks we write are read back through orcus's model, whose ixion
+  # headers need Boost's (the tests' read-backs and the import bench).
+  libboost-dev
   # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
   clang-14 libclang-rt-14-dev
   # Saved PDFs: a CJK font whose ideographs share no glyph with the radicals,

@@ -23,17 +23,11 @@
 #include <QTest>
 #include <QUrl>
 
-// The window tests see orcus's headers once their include folders are on
-// the test targets; until then the export is checked as the data handed to
-// the writer.
-#if __has_include(<ixion/address.hpp>) && __has_include(<orcus/orcus_xlsx.hpp>) && __has_include(<boost/intrusive_ptr.hpp>)
-#define ZQB_HAVE_ORCUS 1
 #include <ixion/address.hpp>
 #include <ixion/model_context.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/document.hpp>
 #include <orcus/spreadsheet/factory.hpp>
-#endif
 
 #include <functional>
 #include <memory>
@@ -96,7 +90,6 @@ QStringList shownRows(BookGrid* grid, int column)
     return rows;
 }
 
-#ifdef ZQB_HAVE_ORCUS
 // The first sheet of an exported workbook as orcus reads it.
 namespace ss = orcus::spreadsheet;
 class Sheet {
@@ -134,7 +127,6 @@ private:
     ss::document m_doc;
 };
 
-#endif
 
 // A look as a user gets it: the layout settled after the last run.
 void shot(QWidget* window, const QString& name)
@@ -268,7 +260,6 @@ private slots:
             QCOMPARE(book.row(7, 7), (QStringList { "合计", "4", "", "11000.45", "", "", "" }));
             QVERIFY(book.isNumber(5, 4) && book.isNumber(7, 4));
         }
-#ifdef ZQB_HAVE_ORCUS
         const Sheet sheet(exportedFile(f.seams));
         QCOMPARE(sheet.text(0, 0), report.title());
         QCOMPARE(sheet.row(1, 7), (QStringList { "序号", "日期", "收入类别", "金额", "账户名称", "家庭成员", "备注" }));
@@ -278,7 +269,6 @@ private slots:
             QVERIFY2(sheet.isNumber(row, 3), qPrintable(QString::number(row)));
         QCOMPARE(sheet.row(6, 7), (QStringList { "合计", "4.00", "", "11000.45", "", "", "" }));
         QVERIFY(sheet.isNumber(6, 1) && sheet.isNumber(6, 3));
-#endif
 
         // Nothing matched: heads and the totals row only.
         w->filters().setTicked(QStringLiteral("收入日期"), true);
@@ -289,11 +279,9 @@ private slots:
         QVERIFY(none.rows.isEmpty());
         QCOMPARE(*none.totals, (QStringList { "0", "", "0.00", "", "", "" }));
         QVERIFY(clickEnabled(w.get(), "ButExcel"));
-#ifdef ZQB_HAVE_ORCUS
         const Sheet empty(exportedFile(f.seams));
         QCOMPARE(empty.row(2, 4), (QStringList { "合计", "0.00", "", "0.00" }));
         QVERIFY(empty.isEmpty(3, 0));
-#endif
         QVERIFY(f.seams.messages.isEmpty());
     }
 
@@ -348,12 +336,10 @@ private slots:
         QCOMPARE(*report.totals, (QStringList { "2", "", "", "1,235,067.80", "" }));
         QCOMPARE(report.page.orientation, ExcelPageSetup::Orientation::Portrait);
         QVERIFY(clickEnabled(w.get(), "ButExcel"));
-#ifdef ZQB_HAVE_ORCUS
         const Sheet sheet(exportedFile(f.seams));
         QCOMPARE(sheet.text(0, 0), QStringLiteral("我家账簿-账户表"));
         QCOMPARE(sheet.row(2, 6), (QStringList { "1.00", "现金", "小红", "现金", "500.00", "" }));
         QCOMPARE(sheet.row(4, 6), (QStringList { "合计", "2.00", "", "", "1235067.80", "" }));
-#endif
     }
 
     void printingRepeatsTheKeptFilterInTheCurrentSort()

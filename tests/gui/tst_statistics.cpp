@@ -9,12 +9,7 @@
 #include "store/ui/FilterGroup.h"
 
 #include "GuiTestBase.h"
-// The window tests get orcus's include folders from the build; until then the
-// exports are checked to be written and read back by the operations tests.
-#if __has_include(<orcus/orcus_xlsx.hpp>)
 #include "SheetCells.h"
-#define ZQB_READ_BACK 1
-#endif
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -41,9 +36,7 @@ const QString kBook = QStringLiteral("我家账簿");
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
-#ifdef ZQB_READ_BACK
 using Sheet = SheetCells;
-#endif
 
 // Every row of a list as "a|b|c".
 QStringList listed(QTableView* grid)
@@ -152,7 +145,6 @@ private slots:
         grouping->setCurrentText(u8("月份"));
         QVERIFY(clickEnabled(w.get(), "ButExcel"));
         QVERIFY(QFileInfo(f.exported()).isFile());
-#ifdef ZQB_READ_BACK
         {
             const Sheet sheet(f.exported());
             QCOMPARE(sheet.text(1, 1), u8("我家账簿-收支统计表（2026-11-20至2026-12-20）"));
@@ -162,7 +154,6 @@ private slots:
             QCOMPARE(sheet.row(15, 5).mid(3), (QStringList { u8("4970"), u8("0.61%") }));
             QCOMPARE(sheet.row(19, 5), (QStringList { u8("1"), u8("现金  现金"), u8("小红"), u8("0"), u8("0.00%") }));
         }
-#endif
 
         // Unticked dates and the member 小红: every month of hers.
         filters.setTicked(u8("收支日期"), false);
@@ -200,14 +191,12 @@ private slots:
 
         QVERIFY(clickEnabled(w.get(), "ButExcel"));
         QVERIFY(QFileInfo(f.exported()).isFile());
-#ifdef ZQB_READ_BACK
         const Sheet sheet(f.exported());
         QCOMPARE(sheet.text(1, 1), u8("我家账簿-债务债权统计表（2026-11-20至2026-12-20）"));
         QCOMPARE(sheet.row(3, 8), (QStringList { u8("1"), u8("老李"), u8("1"), u8("1200.5"), u8("1"), u8("小张"),
                                                  u8("1"), u8("80") }));
         QCOMPARE(sheet.row(5, 8), (QStringList { u8("合计"), u8("2"), u8("2"), u8("1500.5"), QString(), u8("1"),
                                                  u8("1"), u8("80") }));
-#endif
         QVERIFY(f.seams.clean() && f.seams.messages.isEmpty());
     }
 

@@ -94,6 +94,7 @@ private slots:
     void typingAWholeCodeKeepsTheMatch();
     void remindersOnFirstShowAndOverviewOnClose();
     void aLongListComesInPages();
+    void aPageThatCannotBeReadIsSaidNotHidden();
 };
 
 void TstRecordWindows::incomeNewEditDelete()
@@ -365,6 +366,28 @@ void TstRecordWindows::aLongListComesInPages()
     QVERIFY(clickEnabled(w.get(), "ButSaveEdit"));
     QCOMPARE(w->grid()->currentId(), id);
     QCOMPARE(w->totalsText(), QStringLiteral("记账： 1201 合计： 1,202.00"));
+}
+
+void TstRecordWindows::aPageThatCannotBeReadIsSaidNotHidden()
+{
+    RecordFixture f;
+    {
+        Transaction transaction;
+        for (int i = 0; i < 700; ++i)
+            Database::exec(QStringLiteral("INSERT INTO InTable (IDate, IName, IMoney, AName, FName, BName) "
+                                          "VALUES ('2026-12-01', '工资', 1, '现金', '小红', ?)"),
+                           { kBook });
+        transaction.commit();
+    }
+    auto w = f.open<TfrmInTable>();
+    QCOMPARE(w->grid()->rowCount(), 500);
+    // The rest of the list can no longer be read: the user is told, the list
+    // does not pass for whole.
+    Database::exec(QStringLiteral("ALTER TABLE InTable RENAME TO InTableGone"));
+    w->grid()->listModel()->fetchMore({});
+    QTRY_VERIFY(f.seams.lastMessage().startsWith(QLatin1Char('#')));
+    QCOMPARE(w->grid()->rowCount(), 500);
+    Database::exec(QStringLiteral("ALTER TABLE InTableGone RENAME TO InTable"));
 }
 
 QTEST_MAIN(TstRecordWindows)

@@ -67,10 +67,12 @@ void ListModel::fetch(qsizetype limit)
     const QVariantList after = m_after;
     try {
         rows = page(m_rows.size(), limit);
-    } catch (const DbError&) {
-        // A page that cannot be read ends the list where it is.
+    } catch (const DbError& e) {
+        // A page that cannot be read ends the list where it is, and the user
+        // is told it does: it is not the whole list.
         m_after = after;
         m_more = false;
+        emit pageFailed(e.message(), e.code(), e.systemErrno());
         return;
     }
     m_more = limit > 0 && rows.size() == limit;
@@ -165,6 +167,13 @@ BookGrid::BookGrid(const WindowContext& context, QWidget* parent)
         if (index.isValid())
             emit activated();
     });
+    // After the scroll or paint that asked for the page, not inside it.
+    connect(
+        m_model, &ListModel::pageFailed, this,
+        [this](const QString& message, int code, int systemErrno) {
+            showDbError(*m_context.seams.messages, DbError(message, code, systemErrno));
+        },
+        Qt::QueuedConnection);
 }
 
 bool BookGrid::showList(const ListQuery& query, int keepRow)

@@ -46,6 +46,11 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+signals:
+    // A later page could not be read: the list ends where it is, and whoever
+    // shows it says so (the message and code of the engine's error).
+    void pageFailed(const QString& message, int code, int systemErrno);
+
 private:
     QList<QVariantList> page(qsizetype offset, qsizetype limit); // throws DbError; limit -1: all
     void fetch(qsizetype limit);

@@ -6,6 +6,7 @@
 //   bill/wechat_10k/preview
 //   bill/wechat_10k/book
 //   bill/wechat_10k/raw
+#include "BenchSupport.h"
 #include "RawSqlite.h"
 #include "schema_text.h"
 
@@ -27,12 +28,6 @@ using namespace zqb::bench;
 namespace fs = std::filesystem;
 
 constexpr int kRows = 10000;
-
-class FixedClock final : public Clock {
-public:
-    QDate today() override { return QDate(2026, 12, 20); }
-    QDateTime now() override { return QDateTime(today(), QTime(9, 30)); }
-};
 
 fs::path folder()
 {
@@ -229,13 +224,7 @@ int registerAll()
     for (const auto& [side, body] : { std::pair { "/preview", &preview }, std::pair { "/book", &book },
                                       std::pair { "/raw", &raw } })
         benchmark::RegisterBenchmark((std::string("bill/wechat_10k") + side).c_str(),
-                                     [body = body](benchmark::State& st) {
-                                         try {
-                                             body(st);
-                                         } catch (const std::exception& e) {
-                                             st.SkipWithError(e.what());
-                                         }
-                                     })
+                                     guarded(body))
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);

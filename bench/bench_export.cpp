@@ -6,6 +6,7 @@
 //   export/TfrmP_Out/all/read   ours reading the records only, no sheet
 // Each side reports the growth of the heap in use over its run, sampled every
 // 2,000 rows (peak_MiB); the file is removed outside the timing.
+#include "BenchSupport.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
@@ -191,13 +192,7 @@ int registerAll()
         { "export/TfrmP_Out/all/read", read }, { "export/TfrmP_Out/all/raw", raw } };
     for (const auto& [name, body] : sides)
         benchmark::RegisterBenchmark(name,
-            [body = body](benchmark::State& st) {
-                try {
-                    body(st);
-                } catch (const std::exception& e) {
-                    st.SkipWithError(e.what());
-                }
-            })
+            guarded(body))
             ->UseRealTime()
             ->Iterations(2)
             ->Unit(benchmark::kMillisecond);

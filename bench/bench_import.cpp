@@ -8,6 +8,7 @@
 // counter peak_MB.
 //   import/income_100k/ours
 //   import/income_100k/raw
+#include "BenchSupport.h"
 #include "RawSqlite.h"
 #include "schema_text.h"
 
@@ -37,12 +38,6 @@ using namespace zqb::bench;
 namespace fs = std::filesystem;
 
 constexpr int kRows = 100000;
-
-class FixedClock final : public Clock {
-public:
-    QDate today() override { return QDate(2026, 12, 20); }
-    QDateTime now() override { return QDateTime(today(), QTime(9, 30)); }
-};
 
 fs::path folder()
 {
@@ -230,13 +225,7 @@ int registerAll()
 {
     for (const auto& [side, body] : { std::pair { "/ours", &ours }, std::pair { "/raw", &raw } })
         benchmark::RegisterBenchmark((std::string("import/income_100k") + side).c_str(),
-                                     [body = body](benchmark::State& st) {
-                                         try {
-                                             body(st);
-                                         } catch (const std::exception& e) {
-                                             st.SkipWithError(e.what());
-                                         }
-                                     })
+                                     guarded(body))
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);

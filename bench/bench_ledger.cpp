@@ -9,6 +9,7 @@
 // Both connections use the program's settings (rollback journal, FULL sync,
 // secure delete). A committed new is followed by its committed delete, and
 // the committed edit goes there and back, so the file stays as it was.
+#include "BenchSupport.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
@@ -28,12 +29,6 @@ namespace {
 
 using namespace zqb;
 using namespace zqb::bench;
-
-class FixedClock final : public Clock {
-public:
-    QDate today() override { return QDate(2026, 12, 20); }
-    QDateTime now() override { return QDateTime(today(), QTime(9, 30)); }
-};
 
 std::string workFile()
 {

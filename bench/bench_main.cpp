@@ -8,6 +8,7 @@
 // raw side prepares each statement once and only resets and rebinds it, so
 // the ratio is the cost of our layer (Qt SQL, QVariant, QString, statements
 // prepared per call) over the best the engine can do.
+#include "BenchSupport.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
@@ -46,13 +47,6 @@ namespace {
 using namespace zqb;
 using namespace zqb::bench;
 namespace fs = std::filesystem;
-
-class FixedClock final : public Clock {
-public:
-    QDateTime at = QDateTime(QDate(2026, 12, 20), QTime(9, 30));
-    QDate today() override { return at.date(); }
-    QDateTime now() override { return at; }
-};
 
 // The record the save benchmarks enter, as an expense window holds it.
 struct Entry {

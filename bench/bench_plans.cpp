@@ -6,6 +6,7 @@
 // Both sides run inside a transaction that is rolled back after the timing
 // stops, so the file stays as it was and the figure is our own overhead
 // (the one commit of each action costs both sides the same).
+#include "BenchSupport.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
@@ -25,12 +26,6 @@ namespace {
 
 using namespace zqb;
 using namespace zqb::bench;
-
-class FixedClock final : public Clock {
-public:
-    QDate today() override { return QDate(2026, 12, 20); }
-    QDateTime now() override { return QDateTime(today(), QTime(9, 30)); }
-};
 
 constexpr int kDuePlans = 10000;
 const char* const kRemark = "计划测速";

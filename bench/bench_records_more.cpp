@@ -10,6 +10,7 @@
 //       the expense window's whole list ("全部记账") loaded and scrolled to its
 //       last row; the process's VmRSS and VmHWM and the heap the list holds,
 //       in MB, as counters. raw: the same rows read by one bare statement.
+#include "BenchSupport.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
 #include "schema_text.h"
@@ -36,12 +37,6 @@ namespace {
 using namespace zqb;
 using namespace zqb::bench;
 namespace fs = std::filesystem;
-
-class FixedClock final : public Clock {
-public:
-    QDate today() override { return QDate(2026, 12, 20); }
-    QDateTime now() override { return QDateTime(today(), QTime(9, 30)); }
-};
 
 fs::path folder()
 {

@@ -9,6 +9,7 @@
 //   reports/crosstab_out_type/{ours,raw}
 //   reports/analysis_out_month/{ours,raw}
 //   reports/hledger_balance_M      the journal of the same income and expenses
+#include "BenchSupport.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
@@ -232,13 +233,7 @@ int registerAll()
     };
     for (const auto& [name, body] : cases)
         benchmark::RegisterBenchmark(name,
-                                     [body = body](benchmark::State& st) {
-                                         try {
-                                             body(st);
-                                         } catch (const std::exception& e) {
-                                             st.SkipWithError(e.what());
-                                         }
-                                     })
+                                     guarded(body))
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
     // Many seconds a run: once is enough.

@@ -3,8 +3,8 @@
 // through the ledger in one transaction into a fresh book (…/book), beside
 // the bare statements the booking needs per row (…/raw). The connection the
 // other benchmarks share is given back as it was.
-//   bill/wechat_10k/preview
-//   bill/wechat_10k/book
+//   bill/wechat_10k_preview/ours
+//   bill/wechat_10k/ours (the booking)
 //   bill/wechat_10k/raw
 #include "BenchSupport.h"
 #include "RawSqlite.h"
@@ -221,10 +221,9 @@ void raw(benchmark::State& state)
 
 int registerAll()
 {
-    for (const auto& [side, body] : { std::pair { "/preview", &preview }, std::pair { "/book", &book },
-                                      std::pair { "/raw", &raw } })
-        benchmark::RegisterBenchmark((std::string("bill/wechat_10k") + side).c_str(),
-                                     guarded(body))
+    for (const auto& [name, body] : { std::pair { "bill/wechat_10k_preview/ours", &preview },
+                                      std::pair { "bill/wechat_10k/ours", &book }, std::pair { "bill/wechat_10k/raw", &raw } })
+        benchmark::RegisterBenchmark(name, guarded(body))
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);

@@ -305,7 +305,7 @@ struct RawRename {
             std::string sql = std::string("UPDATE ") + target.table + " SET " + target.column + " = ? WHERE BName = ? AND " +
                               target.column + " = ?";
             if (target.kindWord)
-                sql += " AND PType = ?";
+                sql += std::string(" AND ") + target.kindColumn + " = ?";
             steps.push_back({std::make_unique<Stmt>(db, sql), target.kindWord ? target.kindWord : ""});
         }
     }
@@ -351,7 +351,7 @@ std::int64_t oursRenameRows(const NamedList& list, const QString& oldName, const
                           .arg(QLatin1String(target.table), QLatin1String(target.column));
         QVariantList values{g->dm->book(), newName};
         if (target.kindWord) {
-            sql += QStringLiteral(" AND PType = ?");
+            sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(target.kindColumn));
             values << QString::fromUtf8(target.kindWord);
         }
         rows += Database::scalar(sql, values).toLongLong();

@@ -73,13 +73,15 @@ void TfrmDM::List_Add(const QString& date, const QString& kind, const QString& r
                       double amountOut, const QString& account, const QString& member, const QString& sourceTable,
                       qint64 sourceId, const QString& event)
 {
-    // The balance is read now, so callers move it first and the line carries
-    // the balance after the movement.
-    const double balance = RetAMoney(account).toDouble();
+    // The balance is read by the statement that writes the line, so callers
+    // move it first and the line carries the balance after the movement; an
+    // unknown account reads 0, as RetAMoney says.
     Database::exec(QStringLiteral("INSERT INTO UList (theDate, theType, Remark, theIn, theOut, AName, AMoney, FName, "
-                                  "BName, theT, theID, theE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {date, kind, remark, amountIn, amountOut, account, balance, member, book(), sourceTable, sourceId,
-                    event});
+                                  "BName, theT, theID, theE) VALUES (?, ?, ?, ?, ?, ?, "
+                                  "ROUND(COALESCE(NULLIF((SELECT AMoney FROM SAccount WHERE BName = ? AND AName = ? "
+                                  "ORDER BY ID LIMIT 1), ''), 0), 2), ?, ?, ?, ?, ?)"),
+                   {date, kind, remark, amountIn, amountOut, account, book(), account, member, book(), sourceTable,
+                    sourceId, event});
 }
 
 void TfrmDM::mySaveNew(const QString& table, const QString& nameColumn, const QString& name)

@@ -95,6 +95,7 @@ private slots:
     void remindersOnFirstShowAndOverviewOnClose();
     void aLongListComesInPages();
     void aPageThatCannotBeReadIsSaidNotHidden();
+    void listsFollowASaveInTheirOrder();
 };
 
 void TstRecordWindows::incomeNewEditDelete()
@@ -388,6 +389,32 @@ void TstRecordWindows::aPageThatCannotBeReadIsSaidNotHidden()
     QTRY_VERIFY(f.seams.lastMessage().startsWith(QLatin1Char('#')));
     QCOMPARE(w->grid()->rowCount(), 500);
     Database::exec(QStringLiteral("ALTER TABLE InTableGone RENAME TO InTable"));
+}
+
+// A save reads again only the lists it may have changed: a name typed for the
+// first time is offered at once, and under the use-count order the category
+// just used moves up.
+void TstRecordWindows::listsFollowASaveInTheirOrder()
+{
+    RecordFixture f;
+    Database::exec(QStringLiteral("INSERT INTO InD (IName, BName, thePY, theState, theCount) VALUES ('奖金', ?, 'JJ', '启用', 0)"),
+                   { kBook });
+    f.db.state.thePX = QStringLiteral("3"); // use count, highest first
+    f.context.dm->refillAll();
+    QCOMPARE(f.context.dm->lookup(PickKind::InType)->stringList(), (QStringList { QStringLiteral("工资"), QStringLiteral("奖金") }));
+    auto w = f.open<TfrmInTable>();
+    QVERIFY(clickEnabled(w.get(), "ButNew"));
+    QVERIFY(typeInto(w.get(), QStringLiteral("收入类别："), QStringLiteral("奖金")));
+    QVERIFY(typeInto(w.get(), QStringLiteral("金        额："), QStringLiteral("10")));
+    QVERIFY(clickEnabled(w.get(), "ButSave"));
+    QCOMPARE(f.context.dm->lookup(PickKind::InType)->stringList(), (QStringList { QStringLiteral("奖金"), QStringLiteral("工资") }));
+
+    QVERIFY(clickEnabled(w.get(), "ButNew"));
+    QVERIFY(typeInto(w.get(), QStringLiteral("家庭成员："), QStringLiteral("小明")));
+    QVERIFY(typeInto(w.get(), QStringLiteral("金        额："), QStringLiteral("5")));
+    QVERIFY(clickEnabled(w.get(), "ButSave"));
+    QVERIFY(f.context.dm->lookup(PickKind::Family)->stringList().contains(QStringLiteral("小明")));
+    QCOMPARE(f.seams.messages, QStringList());
 }
 
 QTEST_MAIN(TstRecordWindows)

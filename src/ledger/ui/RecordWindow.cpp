@@ -266,6 +266,40 @@ void RecordWindow::refillLookups()
     });
 }
 
+QList<PickKind> RecordWindow::unlistedNames(const RecordValues& values) const
+{
+    QList<PickKind> unlisted;
+    RecordValues copy = values;
+    for (const RecordField& f : m_spec.fields) {
+        if (!isName(f.key))
+            continue;
+        const QString* name = valueOf(copy, f.key);
+        if (name && !m_context.dm->lookup(f.pick)->stringList().contains(name->trimmed()))
+            unlisted << f.pick;
+    }
+    return unlisted;
+}
+
+void RecordWindow::refillAfterSave(const QList<PickKind>& unlisted, bool countsRaised)
+{
+    const QString& code = m_context.state->thePX;
+    const bool countOrder = code == QLatin1String("1") || code == QLatin1String("3");
+    runRead(m_context, [&] {
+        QList<PickKind> done;
+        for (const RecordField& f : m_spec.fields) {
+            if (!isName(f.key) || done.contains(f.pick))
+                continue;
+            // Members have no use count; categories and accounts of a new
+            // record had theirs raised.
+            const bool reordered = countsRaised && countOrder && f.pick != PickKind::Family;
+            if (reordered || unlisted.contains(f.pick)) {
+                m_context.dm->refill(f.pick);
+                done << f.pick;
+            }
+        }
+    });
+}
+
 void RecordWindow::Ref()
 {
     m_grid->showList(recordListQuery(m_kind, *m_context.state, m_filter));
@@ -407,9 +441,10 @@ void RecordWindow::ButMedClick()
 void RecordWindow::ButSaveClick()
 {
     RecordValues values = typed();
+    const QList<PickKind> unlisted = unlistedNames(values);
     if (runAction(m_context, [&] { return saveNew(m_kind, values, *m_context.dm); }, m_inputs) != Outcome::Done)
         return;
-    refillLookups();
+    refillAfterSave(unlisted, m_kind.countsUse);
     setState(State::Browse);
     Ref();
     m_grid->selectId(values.id);
@@ -421,10 +456,11 @@ void RecordWindow::ButSaveEditClick()
 {
     RecordValues values = typed();
     values.id = m_snapshot.id;
+    const QList<PickKind> unlisted = unlistedNames(values);
     if (runAction(m_context, [&] { return saveEdit(m_kind, values, m_snapshot, *m_context.dm); }, m_inputs)
         != Outcome::Done)
         return;
-    refillLookups();
+    refillAfterSave(unlisted, false);
     setState(State::Browse);
     Ref();
     m_grid->selectId(values.id);

@@ -100,6 +100,11 @@ private:
     RecordValues typed() const;
     void setTyped(const RecordValues& values, bool withDate);
     void refillLookups();
+    // After a save: only the lists that may have changed are read again, the
+    // ones a typed name was missing from, and under a use-count order the
+    // lists whose counts a new record raised.
+    QList<PickKind> unlistedNames(const RecordValues& values) const;
+    void refillAfterSave(const QList<PickKind>& unlisted, bool countsRaised);
     void ButNewClick();
     void ButMedClick();
     void ButSaveClick();

@@ -27,6 +27,7 @@ namespace zqb {
 namespace {
 
 const QString kConnection = QStringLiteral("zqb");
+quint64 g_generation = 0;
 // Whether an action's transaction is open (begun, not yet ended).
 bool g_open = false;
 // Effects of the open transaction, run after its commit.
@@ -291,6 +292,7 @@ void rollbackOpen()
 void Database::open(const QString& file)
 {
     close();
+    ++g_generation;
     // QSQLITE would silently create a missing file; the installer step makes it.
     if (!QFileInfo(file).isFile())
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(file));
@@ -333,6 +335,8 @@ void Database::close()
     g_open = false;
     g_afterCommit.clear();
 }
+
+quint64 Database::generation() { return g_generation; }
 
 bool Database::isOpen()
 {

@@ -20,6 +20,9 @@ public:
     static void open(const QString& file);
     static void close();
     static bool isOpen();
+    // Counts the opens of the connection: what was read from an earlier
+    // file (a restore swaps the file) is known by its older number.
+    static quint64 generation();
     static QString fileName();
     static QSqlDatabase connection();
 

@@ -88,6 +88,11 @@ void TfrmDM::mySaveNew(const QString& table, const QString& nameColumn, const QS
 {
     const QString t = checkedName(table);
     const QString c = checkedName(nameColumn);
+    for (int i = 0; i < kPickKindCount; ++i) {
+        const PickSource source = pickSource(static_cast<PickKind>(i));
+        if (t == QLatin1String(source.table) && c == QLatin1String(source.column) && listed(static_cast<PickKind>(i), name))
+            return;
+    }
     Database::exec(QStringLiteral("INSERT INTO %1 (%2, BName, theState, theCount, thePY) SELECT ?, ?, ?, 0, ? "
                                   "WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE BName = ? AND %2 = ?)")
                        .arg(t, c),
@@ -96,6 +101,8 @@ void TfrmDM::mySaveNew(const QString& table, const QString& nameColumn, const QS
 
 void TfrmDM::NewFamily(const QString& member)
 {
+    if (listed(PickKind::Family, member))
+        return;
     Database::exec(QStringLiteral("INSERT INTO SFamily (FName, BName, thePY, theGX, BirDate, Remark) "
                                   "SELECT ?, ?, ?, '', '', '' "
                                   "WHERE NOT EXISTS (SELECT 1 FROM SFamily WHERE BName = ? AND FName = ?)"),
@@ -104,6 +111,8 @@ void TfrmDM::NewFamily(const QString& member)
 
 void TfrmDM::NewAccount(const QString& account, const QString& member)
 {
+    if (listed(PickKind::Account, account))
+        return;
     Database::exec(QStringLiteral("INSERT INTO SAccount (AName, BName, thePY, theState, theCount, Remark, AMoney, "
                                   "theType, FName) SELECT ?, ?, ?, ?, 0, '', 0, ?, ? "
                                   "WHERE NOT EXISTS (SELECT 1 FROM SAccount WHERE BName = ? AND AName = ?)"),
@@ -190,6 +199,14 @@ void TfrmDM::refill(PickKind kind)
         return;
     }
     lookup(kind)->setStringList(pickList(kind));
+    m_filled[static_cast<int>(kind)] = { book(), Database::generation() };
+}
+
+bool TfrmDM::listed(PickKind kind, const QString& name) const
+{
+    const Filled& filled = m_filled[static_cast<int>(kind)];
+    return !name.isEmpty() && filled.generation == Database::generation() && filled.book == book()
+        && m_lookups[static_cast<int>(kind)]->stringList().contains(name);
 }
 
 void TfrmDM::refillAll()

@@ -71,7 +71,16 @@ public:
 private:
     BookState& m_state;
     Clock& m_clock;
+    // Whether a name is in the shown list of this book and this file: then it
+    // exists, and creating it if absent needs no statement.
+    bool listed(PickKind kind, const QString& name) const;
+
     std::array<std::unique_ptr<QStringListModel>, kPickKindCount> m_lookups;
+    struct Filled {
+        QString book;
+        quint64 generation = 0;
+    };
+    std::array<Filled, kPickKindCount> m_filled;
 };
 
 // Table and column names are spliced into statements, so they must be the

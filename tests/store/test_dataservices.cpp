@@ -309,3 +309,31 @@ TEST(EngineErrors, EachConditionHasItsOwnMessage)
         EXPECT_EQ(userMessage(DbError(s("我们自己的话"), c.code, c.systemErrno)), c.message);
     }
 }
+
+// A name shown in the book's list exists and is not written again; a list
+// of another book, or of the file before a restore swapped it, says nothing
+// of this one, and the name is made where it is missing.
+TEST_F(Services, CreateIfAbsentTrustsOnlyTheListOfThisBookAndFile)
+{
+    const auto count = [this](const char* book, const char* name) {
+        return db.rows(s("SELECT count(*) FROM InD WHERE BName = ? AND IName = ?"), {s(book), s(name)}).value(0);
+    };
+    dm().refill(PickKind::InType);
+    ASSERT_TRUE(dm().lookup(PickKind::InType)->stringList().contains(s("工资")));
+    dm().mySaveNew(s("InD"), s("IName"), s("工资"));
+    EXPECT_EQ(count("甲", "工资"), s("1"));
+
+    // The list still shows 甲's names while the book is 乙.
+    Database::exec(s("DELETE FROM InD WHERE BName = '乙'"));
+    db.state.bookName = s("乙");
+    dm().mySaveNew(s("InD"), s("IName"), s("工资"));
+    EXPECT_EQ(count("乙", "工资"), s("1"));
+
+    // The same book in a file opened again (a restore) that lacks the name.
+    db.state.bookName = s("甲");
+    dm().refill(PickKind::InType);
+    Database::exec(s("DELETE FROM InD WHERE BName = '甲'"));
+    Database::open(Database::fileName());
+    dm().mySaveNew(s("InD"), s("IName"), s("工资"));
+    EXPECT_EQ(count("甲", "工资"), s("1"));
+}

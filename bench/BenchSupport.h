@@ -1,12 +1,14 @@
 #pragma once
-// What every benchmark file shares: the fixed clock of the generated book,
-// and the guard that turns a failed run into a benchmark error instead of
+// What every benchmark file shares: its folder, the fixed clock of the
+// generated book, and the guard that turns a failed run into a benchmark error instead of
 // ending the whole bench.
 #include "store/Seams.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 namespace zqb::bench {
@@ -17,6 +19,14 @@ public:
     QDate today() override { return at.date(); }
     QDateTime now() override { return at; }
 };
+
+// Where the generated book and the benchmarks' files live: ZQB_BENCH_DIR,
+// else /tmp/zqb-bench.
+inline std::filesystem::path benchFolder()
+{
+    const char* dir = std::getenv("ZQB_BENCH_DIR");
+    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("/tmp/zqb-bench");
+}
 
 // A benchmark body whose exceptions end only its own run, with their text.
 template <class Body> auto guarded(Body body)

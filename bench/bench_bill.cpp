@@ -31,8 +31,7 @@ constexpr int kRows = 10000;
 
 fs::path folder()
 {
-    const char* dir = std::getenv("ZQB_BENCH_DIR");
-    return fs::path(dir && *dir ? dir : "/tmp/zqb-bench") / "bill";
+    return benchFolder() / "bill";
 }
 
 QByteArray weChatBill()

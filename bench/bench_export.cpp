@@ -40,8 +40,7 @@ namespace fs = std::filesystem;
 
 fs::path folder()
 {
-    const char* dir = std::getenv("ZQB_BENCH_DIR");
-    return dir && *dir ? fs::path(dir) : fs::path("/tmp/zqb-bench");
+    return benchFolder();
 }
 
 struct Setup {

@@ -41,8 +41,7 @@ constexpr int kRows = 100000;
 
 fs::path folder()
 {
-    const char* dir = std::getenv("ZQB_BENCH_DIR");
-    return fs::path(dir && *dir ? dir : "/tmp/zqb-bench") / "import";
+    return benchFolder() / "import";
 }
 
 // Rows of a family's income: ten categories, four accounts, three members.

@@ -7,6 +7,7 @@
 //   journal/<filter>/{ours,rows,raw}   rows: the first screen, before the totals
 //   journal/recompute_account/ours
 //   journal/line_insert/{indexed,bare}/raw
+#include "BenchSupport.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
@@ -28,8 +29,7 @@ using namespace zqb::bench;
 
 std::string folder()
 {
-    const char* dir = std::getenv("ZQB_BENCH_DIR");
-    return dir && *dir ? dir : "/tmp/zqb-bench";
+    return benchFolder().string();
 }
 
 // The journal indexes are created on the work copy when a cached book was

@@ -32,8 +32,7 @@ using namespace zqb::bench;
 
 std::string workFile()
 {
-    const char* folder = std::getenv("ZQB_BENCH_DIR");
-    return (std::filesystem::path(folder && *folder ? folder : "/tmp/zqb-bench") / "work.zqk").string();
+    return (benchFolder() / "work.zqk").string();
 }
 
 std::string utf8(const QString& text)

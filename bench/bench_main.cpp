@@ -841,12 +841,6 @@ void registerBenchmarks()
             [](benchmark::internal::Benchmark* b) { b->Iterations(3)->Repetitions(3)->Unit(benchmark::kMillisecond); });
 }
 
-std::string benchFolder()
-{
-    const char* folder = std::getenv("ZQB_BENCH_DIR");
-    return folder && *folder ? folder : "/tmp/zqb-bench";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -875,7 +869,7 @@ int main(int argc, char** argv)
     Context context;
     g = &context;
     try {
-        const std::string folder = benchFolder();
+        const std::string folder = benchFolder().string();
         context.book = ensureLargeBook(folder);
         verifyBooks(context.book);
         std::printf("books: %s and %s counted back from the file, each statement sees only its own book\n",

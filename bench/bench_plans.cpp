@@ -32,8 +32,7 @@ const char* const kRemark = "计划测速";
 
 std::string workFile()
 {
-    const char* folder = std::getenv("ZQB_BENCH_DIR");
-    return (std::filesystem::path(folder && *folder ? folder : "/tmp/zqb-bench") / "work.zqk").string();
+    return (benchFolder() / "work.zqk").string();
 }
 
 struct Setup {

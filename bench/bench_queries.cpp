@@ -6,6 +6,7 @@
 //                                        rows match) in three sort orders
 // The runs use their own copy of the book, not analysed; the ratios and the
 // first-screen times are printed at the end of the run.
+#include "BenchSupport.h"
 #include "BareNamePage.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
@@ -39,8 +40,7 @@ namespace fs = std::filesystem;
 
 fs::path folder()
 {
-    const char* dir = std::getenv("ZQB_BENCH_DIR");
-    return dir && *dir ? fs::path(dir) : fs::path("/tmp/zqb-bench");
+    return benchFolder();
 }
 
 // Every index of the schema, as "CREATE INDEX IF NOT EXISTS ...".

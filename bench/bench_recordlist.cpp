@@ -7,6 +7,7 @@
 //   record_list/OutTable/open/{ours,raw}
 //   record_list/OutTable/sort_by_<column>[_desc]/{ours,raw}
 //   record_list/OutTable/last_by_<column>[_desc]/{ours,raw,raw_sorted}
+#include "BenchSupport.h"
 #include "BareNamePage.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
@@ -30,8 +31,7 @@ using namespace zqb::bench;
 
 std::string workFile()
 {
-    const char* folder = std::getenv("ZQB_BENCH_DIR");
-    return (std::filesystem::path(folder && *folder ? folder : "/tmp/zqb-bench") / "work.zqk").string();
+    return (benchFolder() / "work.zqk").string();
 }
 
 struct Setup {

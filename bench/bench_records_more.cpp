@@ -40,8 +40,7 @@ namespace fs = std::filesystem;
 
 fs::path folder()
 {
-    const char* dir = std::getenv("ZQB_BENCH_DIR");
-    return fs::path(dir && *dir ? dir : "/tmp/zqb-bench");
+    return benchFolder();
 }
 
 std::string workFile()

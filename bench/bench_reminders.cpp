@@ -16,6 +16,7 @@
 //   reminders/<kind>/raw_myTX    myTX's statement, raw, prepared once
 //   reminders/<kind>/raw_corr    the other one-statement form, raw: a
 //                                correlated month SUM per reminder row
+#include "BenchSupport.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
@@ -63,8 +64,7 @@ struct Setup {
 
 std::string workFile()
 {
-    const char* folder = std::getenv("ZQB_BENCH_DIR");
-    return (std::filesystem::path(folder && *folder ? folder : "/tmp/zqb-bench") / "work.zqk").string();
+    return (benchFolder() / "work.zqk").string();
 }
 
 // The shared connection on the work copy, with four enabled reminders per kind.

@@ -35,8 +35,7 @@ using namespace zqb::bench;
 
 std::string benchDir()
 {
-    const char* folder = std::getenv("ZQB_BENCH_DIR");
-    return folder && *folder ? folder : "/tmp/zqb-bench";
+    return benchFolder().string();
 }
 
 struct Setup {

@@ -9,6 +9,7 @@
 //   statistics/category_index_write_1000/{wide,narrow}   the category index's write
 //                                        cost with and without the amount
 // The book is not analysed (a user's book never is), like every other run.
+#include "BenchSupport.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
@@ -77,8 +78,7 @@ std::string bareSql(const Grouping& g, bool income)
 
 fs::path folder()
 {
-    const char* dir = std::getenv("ZQB_BENCH_DIR");
-    return dir && *dir ? fs::path(dir) : fs::path("/tmp/zqb-bench");
+    return benchFolder();
 }
 
 struct Setup {

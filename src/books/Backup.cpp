@@ -7,6 +7,7 @@
 #include "store/Amount.h"
 #include "store/Database.h"
 #include "store/ProgramFolder.h"
+#include "store/SchemaUpgrade.h"
 #include "store/TextLimits.h"
 
 #include "schema_text.h"
@@ -213,13 +214,11 @@ std::vector<SchemaTable> readInstallationTables()
         !memory.exec(kSchemaText))
         return {};
     std::vector<SchemaTable> tables;
-    const QString schema = QString::fromUtf8(kSchemaText);
-    const qsizetype laterFrom = schema.indexOf(QStringLiteral("-- Tables added after the first release"));
     const Statement list(memory.get(), "SELECT name, sql FROM sqlite_master WHERE type = 'table' "
                                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
     while (list && list.step() == SQLITE_ROW) {
         SchemaTable table{list.text(0), {}, list.text(1).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)};
-        table.later = laterFrom >= 0 && schema.indexOf(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table.name) > laterFrom;
+        table.later = isLaterTable(table.name);
         const Statement columns(memory.get(), "SELECT name, upper(type), pk FROM pragma_table_info(?)");
         columns.bind(1, table.name);
         while (columns && columns.step() == SQLITE_ROW) {

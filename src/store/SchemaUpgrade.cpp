@@ -51,11 +51,25 @@ QList<std::pair<QString, QString>> schemaIndexes()
     return out;
 }
 
+const QList<std::pair<QString, QString>>& later()
+{
+    static const QList<std::pair<QString, QString>> tables = laterTables();
+    return tables;
+}
+
 } // namespace
+
+bool isLaterTable(const QString& name)
+{
+    for (const auto& table : later())
+        if (table.first == name)
+            return true;
+    return false;
+}
 
 void upgradeSchema()
 {
-    static const QList<std::pair<QString, QString>> tables = laterTables();
+    const QList<std::pair<QString, QString>>& tables = later();
     static const QList<std::pair<QString, QString>> indexes = schemaIndexes();
     QSet<QString> presentTables;
     QHash<QString, QString> presentIndexes;

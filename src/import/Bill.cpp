@@ -1,5 +1,7 @@
 #include "import/Bill.h"
 
+#include "import/Import.h"
+
 #include "ledger/Ledger.h"
 #include "ledger/RecordKind.h"
 #include "store/Amount.h"
@@ -293,24 +295,12 @@ QList<BillRow> previewBill(const BillLayout& layout, const QList<BillEntry>& ent
     return rows;
 }
 
-namespace {
-
-RecordKind bookingKind(const RecordKind& kind)
-{
-    RecordKind k = kind;
-    k.countsUse = false;
-    k.remarkGetsRoute = false;
-    return k;
-}
-
-} // namespace
-
 BillBooked bookBill(const BillLayout& layout, QList<BillRow>& rows, TfrmDM& dm,
                     const std::function<void(int, int)>& progress)
 {
-    static const RecordKind income = bookingKind(incomeKind());
-    static const RecordKind expense = bookingKind(expenseKind());
-    static const RecordKind transfer = bookingKind(transferKind());
+    static const RecordKind income = importedRecordKind(incomeKind());
+    static const RecordKind expense = importedRecordKind(expenseKind());
+    static const RecordKind transfer = importedRecordKind(transferKind());
     BillBooked booked;
     int total = 0;
     for (const BillRow& r : rows)

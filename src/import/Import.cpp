@@ -94,9 +94,7 @@ QString rowRefusal(int line, const QString& heading, const QString& what)
 // stands, and for a transfer the to-account first.
 RecordKind bookingKind(const ImportKind& kind)
 {
-    RecordKind k = *kind.record;
-    k.countsUse = false;
-    k.remarkGetsRoute = false;
+    RecordKind k = importedRecordKind(*kind.record);
     k.creates.clear(); // made known once per import, below
     if (kind.toAccountFirst)
         std::reverse(k.legs.begin(), k.legs.end());
@@ -104,6 +102,14 @@ RecordKind bookingKind(const ImportKind& kind)
 }
 
 } // namespace
+
+RecordKind importedRecordKind(const RecordKind& kind)
+{
+    RecordKind k = kind;
+    k.countsUse = false;
+    k.remarkGetsRoute = false;
+    return k;
+}
 
 QString ImportKind::note() const
 {

@@ -50,6 +50,10 @@ struct PreparedImport {
 };
 PreparedImport prepareImport(const ImportKind& kind, const Sheet& sheet);
 
+// A kind as every import books it: no use count raised, and the remark as it
+// stands (a transfer's route is not added).
+RecordKind importedRecordKind(const RecordKind& kind);
+
 // Books every prepared row in one transaction; progress (done, total) after
 // each row. Throws DbError (nothing is booked then).
 void bookImport(const ImportKind& kind, std::vector<RecordValues>& rows, TfrmDM& dm,

@@ -1,14 +1,16 @@
 #include "import/Bill.h"
 
 #include "import/Import.h"
-
 #include "ledger/Ledger.h"
 #include "ledger/RecordKind.h"
 #include "store/Amount.h"
 #include "store/Database.h"
 #include "store/TextLimits.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace zqb {
 
@@ -183,8 +185,33 @@ QList<BillRow> previewBill(const BillLayout& layout, const QList<BillEntry>& ent
         rows << row;
     }
 
-    // Closed transactions, and refunds with the payment they undo.
+    // Closed transactions, and refunds with the payment they undo: the first
+    // payment in the file of the same order, or of the same payee and amount.
+    // Alipay closes a refunded payment, so a closed one pairs as well. The
+    // payments are found by key, so a bill of many refunds stays quick.
+    struct Payments {
+        QList<int> rows; // in file order
+        qsizetype next = 0; // the first not yet paired
+    };
+    QHash<QString, Payments> byOrder, byPayee;
+    const auto payeeKey = [](const BillEntry& e) { return e.counterparty + QChar(0x1F) + QString::number(e.cents); };
+    const auto hasOrder = [](const BillEntry& e) { return !e.merchantNo.isEmpty() && e.merchantNo != QStringLiteral("/"); };
+    for (int j = 0; j < int(rows.size()); ++j) {
+        const BillEntry& p = rows[j].entry;
+        if (p.direction != BillEntry::Out)
+            continue;
+        if (hasOrder(p))
+            byOrder[p.merchantNo].rows << j;
+        byPayee[payeeKey(p)].rows << j;
+    }
     QSet<int> paired;
+    const auto firstUnpaired = [&paired](Payments* payments) {
+        if (!payments)
+            return -1;
+        while (payments->next < payments->rows.size() && paired.contains(payments->rows[payments->next]))
+            ++payments->next;
+        return payments->next < payments->rows.size() ? payments->rows[payments->next] : -1;
+    };
     for (int i = 0; i < int(rows.size()); ++i) {
         BillRow& r = rows[i];
         if (isClosed(r.entry)) {
@@ -194,24 +221,18 @@ QList<BillRow> previewBill(const BillLayout& layout, const QList<BillEntry>& ent
         }
         if (!isRefund(r.entry))
             continue;
-        // The payment it undoes: the same order, or the same payee and amount.
-        // Alipay closes a refunded payment, so a closed one pairs as well.
-        for (int j = 0; j < int(rows.size()); ++j) {
-            const BillEntry& p = rows[j].entry;
-            if (j == i || paired.contains(j) || p.direction != BillEntry::Out)
-                continue;
-            const bool sameOrder = !r.entry.merchantNo.isEmpty() && r.entry.merchantNo != QStringLiteral("/")
-                && p.merchantNo == r.entry.merchantNo;
-            const bool samePayee = p.counterparty == r.entry.counterparty && p.cents == r.entry.cents;
-            if (sameOrder || samePayee) {
-                paired << i << j;
-                r.status = BillStatus::Ignored;
-                r.reason = QStringLiteral("退款，与原付款相抵");
-                if (rows[j].status != BillStatus::Ignored) {
-                    rows[j].status = BillStatus::Ignored;
-                    rows[j].reason = QStringLiteral("已退款");
-                }
-                break;
+        const auto order = hasOrder(r.entry) ? byOrder.find(r.entry.merchantNo) : byOrder.end();
+        const auto payee = byPayee.find(payeeKey(r.entry));
+        const int a = firstUnpaired(order != byOrder.end() ? &*order : nullptr);
+        const int b = firstUnpaired(payee != byPayee.end() ? &*payee : nullptr);
+        const int j = a < 0 ? b : b < 0 ? a : std::min(a, b);
+        if (j >= 0) {
+            paired << j;
+            r.status = BillStatus::Ignored;
+            r.reason = QStringLiteral("退款，与原付款相抵");
+            if (rows[j].status != BillStatus::Ignored) {
+                rows[j].status = BillStatus::Ignored;
+                rows[j].reason = QStringLiteral("已退款");
             }
         }
         // A refund of a payment in an earlier bill is money back, unless the

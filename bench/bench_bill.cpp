@@ -12,7 +12,7 @@
 
 #include "import/Bill.h"
 #include "store/Database.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <benchmark/benchmark.h>
 
@@ -146,7 +146,7 @@ void book(benchmark::State& state)
             const OwnConnection connection(freshDatabase());
             BookState book = bookState();
             FixedClock clock;
-            TfrmDM dm(book, clock);
+            DataModule dm(book, clock);
             Prepared p = prepare(bytes, book);
             state.ResumeTiming();
             const BillBooked booked = bookBill(p.layout, p.rows, dm);

@@ -2,8 +2,8 @@
 // book (300,000 rows): the list streamed from its statement into the sheet
 // with the window's whole layout, beside libxlsxwriter alone writing the same
 // rows read through the sqlite3 C API (constant-memory mode, no layout).
-//   export/TfrmP_Out/all/{ours,raw}
-//   export/TfrmP_Out/all/read   ours reading the records only, no sheet
+//   export/ExpenseQueryWindow/all/{ours,raw}
+//   export/ExpenseQueryWindow/all/read   ours reading the records only, no sheet
 // Each side reports the growth of the heap in use over its run, sampled every
 // 2,000 rows (peak_MiB); the file is removed outside the timing.
 #include "BenchSupport.h"
@@ -187,8 +187,8 @@ void raw(benchmark::State& st)
 int registerAll()
 {
     using Body = void (*)(benchmark::State&);
-    const std::pair<const char*, Body> sides[] = { { "export/TfrmP_Out/all/ours", ours },
-        { "export/TfrmP_Out/all/read", read }, { "export/TfrmP_Out/all/raw", raw } };
+    const std::pair<const char*, Body> sides[] = { { "export/ExpenseQueryWindow/all/ours", ours },
+        { "export/ExpenseQueryWindow/all/read", read }, { "export/ExpenseQueryWindow/all/raw", raw } };
     for (const auto& [name, body] : sides)
         benchmark::RegisterBenchmark(name,
             guarded(body))

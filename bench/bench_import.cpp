@@ -15,7 +15,7 @@
 #include "import/Import.h"
 #include "store/Database.h"
 #include "store/IMCode.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <benchmark/benchmark.h>
 #include <orcus/orcus_xlsx.hpp>
@@ -123,7 +123,7 @@ void ours(benchmark::State& state)
         FixedClock clock;
         BookState book;
         book.bookName = QStringLiteral("我家");
-        TfrmDM dm(book, clock);
+        DataModule dm(book, clock);
         resetPeak();
         state.ResumeTiming();
 

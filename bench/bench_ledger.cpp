@@ -16,7 +16,7 @@
 #include "ledger/Ledger.h"
 #include "store/Database.h"
 #include "store/IMCode.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,7 +95,7 @@ struct Typed {
 struct Setup {
     BookState state;
     FixedClock clock;
-    std::unique_ptr<TfrmDM> dm;
+    std::unique_ptr<DataModule> dm;
     RawDb raw;
     std::unique_ptr<RawStatements> s;
     std::string book;
@@ -116,7 +116,7 @@ Setup& setup()
         fresh->book = kLargeBookName;
         fresh->state.bookName = QString::fromUtf8(kLargeBookName);
         fresh->state.startDate = QStringLiteral("2026-12-20");
-        fresh->dm = std::make_unique<TfrmDM>(fresh->state, fresh->clock);
+        fresh->dm = std::make_unique<DataModule>(fresh->state, fresh->clock);
         const QVariantList book { fresh->state.bookName };
         const QList<QStringList> accounts
             = Database::rows(QStringLiteral("SELECT AName FROM SAccount WHERE BName = ? ORDER BY ID LIMIT 2"), book);

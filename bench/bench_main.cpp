@@ -17,7 +17,7 @@
 #include "store/Database.h"
 #include "store/ExcelReport.h"
 #include "store/IMCode.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -70,7 +70,7 @@ const std::array<const char*, 5> kTableSums = {
     "SELECT ROUND(SUM(OMoney), 2) FROM OutTable WHERE BName = ?"};
 const char* const kMonthSum =
     "SELECT SUM(OMoney) FROM OutTable WHERE BName = ? AND ODate >= ? AND ODate < ? AND FName = ?";
-// The statement TfrmDM::mySelectCom builds for OutD.
+// The statement DataModule::mySelectCom builds for OutD.
 const char* const kSelectCom = "SELECT OName FROM OutD WHERE BName = ? AND theState = '启用' AND "
                                "(instr(upper(OName), upper(?)) > 0 OR instr(upper(thePY), upper(?)) > 0) LIMIT 2";
 const std::array<const char*, 5> kSearchTexts = {"食", "费", "gm", "yhsx", "网银"};
@@ -126,7 +126,7 @@ struct Context {
     std::string bookName = kLargeBookName;
     BookState state;
     FixedClock clock;
-    std::unique_ptr<TfrmDM> dm;
+    std::unique_ptr<DataModule> dm;
     Entry entry;
     std::vector<QString> names;
     ExcelReport report;                 // the expense list of the export
@@ -145,7 +145,7 @@ Context* g = nullptr;
 
 void oursSave(bool durable)
 {
-    TfrmDM& dm = *g->dm;
+    DataModule& dm = *g->dm;
     static const QString insertSql = QStringLiteral(
         "INSERT INTO OutTable (BName, ODate, OName, OMoney, AName, FName, Remark) VALUES (?, ?, ?, ?, ?, ?, ?)");
     static const QString date = QString::fromStdString(g->entry.date);
@@ -888,7 +888,7 @@ int main(int argc, char** argv)
         useShared(context.workFile);
         context.state.bookName = QString::fromUtf8(kLargeBookName);
         context.state.startDate = QStringLiteral("2026-12-20");
-        context.dm = std::make_unique<TfrmDM>(context.state, context.clock);
+        context.dm = std::make_unique<DataModule>(context.state, context.clock);
         context.names = sampleNames(kNameCount, 42);
 
         context.state.thePX = QStringLiteral("2");

@@ -12,7 +12,7 @@
 
 #include "plans/Plans.h"
 #include "store/Database.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +38,7 @@ std::string workFile()
 struct Setup {
     BookState state;
     FixedClock clock;
-    std::unique_ptr<TfrmDM> dm;
+    std::unique_ptr<DataModule> dm;
     RawDb raw;
     std::string book, account, member, category;
     PlanInput series;
@@ -57,7 +57,7 @@ Setup& setup()
     fresh->book = kLargeBookName;
     fresh->state.bookName = QString::fromUtf8(kLargeBookName);
     fresh->state.startDate = QStringLiteral("2026-12-20");
-    fresh->dm = std::make_unique<TfrmDM>(fresh->state, fresh->clock);
+    fresh->dm = std::make_unique<DataModule>(fresh->state, fresh->clock);
     const QVariantList book { fresh->state.bookName };
     const QString account
         = Database::scalar(QStringLiteral("SELECT AName FROM SAccount WHERE BName = ? ORDER BY ID"), book).toString();

@@ -18,7 +18,7 @@
 #include "ledger/Ledger.h"
 #include "store/Database.h"
 #include "store/IMCode.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 #include "store/ui/BookGrid.h"
 
 #include <benchmark/benchmark.h>
@@ -62,7 +62,7 @@ template <class Body> void guarded(benchmark::State& st, Body body)
 struct MonthSetup {
     BookState state;
     FixedClock clock;
-    std::unique_ptr<TfrmDM> dm;
+    std::unique_ptr<DataModule> dm;
     ListQuery listed;
     RawDb raw;
     std::string book = kLargeBookName;
@@ -80,7 +80,7 @@ MonthSetup& monthSetup()
         fresh->state.bookName = QString::fromUtf8(kLargeBookName);
         fresh->state.startDate = QStringLiteral("2026-12-20");
         fresh->state.theJZPX = QStringLiteral("3"); // a new book's order: newest entry first
-        fresh->dm = std::make_unique<TfrmDM>(fresh->state, fresh->clock);
+        fresh->dm = std::make_unique<DataModule>(fresh->state, fresh->clock);
         fresh->listed = recordListQuery(expenseKind(), fresh->state, thisMonthFilter(expenseKind(), fresh->clock.today()));
         const QVariantList values = fresh->listed.values(fresh->state.bookName);
         if (values.size() != 3)
@@ -163,7 +163,7 @@ struct PickSetup {
     std::string file;
     BookState state;
     FixedClock clock;
-    std::unique_ptr<TfrmDM> dm;
+    std::unique_ptr<DataModule> dm;
     std::vector<QString> keys; // each text as it stands after one more key
     std::vector<std::string> rawKeys;
     RawDb raw;
@@ -199,7 +199,7 @@ PickSetup& pickSetup()
             db.exec("COMMIT");
         }
         fresh->state.bookName = QString::fromUtf8(kPickBook);
-        fresh->dm = std::make_unique<TfrmDM>(fresh->state, fresh->clock);
+        fresh->dm = std::make_unique<DataModule>(fresh->state, fresh->clock);
         for (int i : { 499, 1499, 2499, 3499, 4999 }) {
             const QString name = names[std::size_t(i)] + QString::number(i);
             const QString py = RetPY(name);

@@ -22,7 +22,7 @@
 
 #include "masterdata/Reminders.h"
 #include "store/Database.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +58,7 @@ struct Setup {
     std::string file;
     BookState state;
     MonthClock clock;
-    std::unique_ptr<TfrmDM> dm;
+    std::unique_ptr<DataModule> dm;
     RawDb raw;
 };
 
@@ -86,7 +86,7 @@ Setup& setup()
                                               "VALUES (?, ?, 1000, '提示', ?, '启用')"),
                                { QString::fromUtf8(kind.kind), QString::fromUtf8(member), book });
         fresh->state.bookName = book;
-        fresh->dm = std::make_unique<TfrmDM>(fresh->state, fresh->clock);
+        fresh->dm = std::make_unique<DataModule>(fresh->state, fresh->clock);
         fresh->raw = RawDb(fresh->file, SQLITE_OPEN_READONLY);
         s = std::move(fresh);
     }

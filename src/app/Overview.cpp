@@ -1,7 +1,7 @@
 #include "app/Overview.h"
 
 #include "store/Database.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "store/Database.h"
 #include "store/Formats.h"
 #include "store/IMCode.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <cmath>
 
@@ -20,7 +20,7 @@ QString tableName(WizardTable table)
 
 } // namespace
 
-Checked saveWizardMember(const WizardMemberInput& input, TfrmDM& dm)
+Checked saveWizardMember(const WizardMemberInput& input, DataModule& dm)
 {
     const QString name = input.name.trimmed();
     if (name.isEmpty())
@@ -38,7 +38,7 @@ Checked saveWizardMember(const WizardMemberInput& input, TfrmDM& dm)
     return std::nullopt;
 }
 
-Checked saveWizardAccount(const WizardAccountInput& input, TfrmDM& dm)
+Checked saveWizardAccount(const WizardAccountInput& input, DataModule& dm)
 {
     using R = Refusal;
     if (input.type.isEmpty())

@@ -7,7 +7,7 @@
 
 namespace zqb {
 
-class TfrmDM;
+class DataModule;
 
 struct WizardMemberInput {
     QString name;
@@ -17,7 +17,7 @@ struct WizardMemberInput {
 };
 
 // Checks and inserts one member of the current book.
-Checked saveWizardMember(const WizardMemberInput& input, TfrmDM& dm);
+Checked saveWizardMember(const WizardMemberInput& input, DataModule& dm);
 
 struct WizardAccountInput {
     QString type; // one of SAType
@@ -31,7 +31,7 @@ struct WizardAccountInput {
 
 // Checks, then in one transaction inserts the account of the current book
 // with its opening balance and the "开户" journal line dated at start-up.
-Checked saveWizardAccount(const WizardAccountInput& input, TfrmDM& dm);
+Checked saveWizardAccount(const WizardAccountInput& input, DataModule& dm);
 
 // "删除" of both steps; an account's "开户" line stays in the journal.
 enum class WizardTable { Family, Account };

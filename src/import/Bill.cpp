@@ -316,7 +316,7 @@ QList<BillRow> previewBill(const BillLayout& layout, const QList<BillEntry>& ent
     return rows;
 }
 
-BillBooked bookBill(const BillLayout& layout, QList<BillRow>& rows, TfrmDM& dm,
+BillBooked bookBill(const BillLayout& layout, QList<BillRow>& rows, DataModule& dm,
                     const std::function<void(int, int)>& progress)
 {
     static const RecordKind income = importedRecordKind(incomeKind());

@@ -8,7 +8,7 @@
 // saveNew, all rows in one transaction.
 #include "import/BillFile.h"
 #include "store/BookState.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <QByteArray>
 #include <QList>
@@ -67,7 +67,7 @@ struct BillBooked {
 // saveNew with the event "导入", each remembered with its source and key, in
 // one transaction. A refusal of a row ends it with DbError naming the line;
 // nothing is booked then. progress (done, total) after each booked row.
-BillBooked bookBill(const BillLayout& layout, QList<BillRow>& rows, TfrmDM& dm,
+BillBooked bookBill(const BillLayout& layout, QList<BillRow>& rows, DataModule& dm,
                     const std::function<void(int, int)>& progress = {});
 
 // "已导入 3 条，重复 2 条未导入，忽略 1 条。"

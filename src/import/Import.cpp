@@ -233,7 +233,7 @@ PreparedImport prepareImport(const ImportKind& kind, const Sheet& sheet)
     return out;
 }
 
-void bookImport(const ImportKind& kind, std::vector<RecordValues>& rows, TfrmDM& dm,
+void bookImport(const ImportKind& kind, std::vector<RecordValues>& rows, DataModule& dm,
                 const std::function<void(int, int)>& progress)
 {
     const RecordKind booking = bookingKind(kind);

@@ -5,7 +5,7 @@
 // record like one entered by hand (event "导入"), with no use count raised.
 #include "import/SheetReader.h"
 #include "ledger/RecordKind.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <functional>
 #include <optional>
@@ -56,7 +56,7 @@ RecordKind importedRecordKind(const RecordKind& kind);
 
 // Books every prepared row in one transaction; progress (done, total) after
 // each row. Throws DbError (nothing is booked then).
-void bookImport(const ImportKind& kind, std::vector<RecordValues>& rows, TfrmDM& dm,
+void bookImport(const ImportKind& kind, std::vector<RecordValues>& rows, DataModule& dm,
                 const std::function<void(int, int)>& progress = {});
 
 } // namespace zqb

@@ -33,7 +33,7 @@ const QString kNew = QStringLiteral("新增");
 // The one atom of every action: a balance moved, then (when a line is due)
 // the journal line that explains it: "in" when the balance rose, "out" when
 // it fell, the amount as given.
-void move(TfrmDM& dm, double amount, int direction, const QString& account)
+void move(DataModule& dm, double amount, int direction, const QString& account)
 {
     if (direction > 0)
         dm.AccountUp(amount, account);
@@ -48,13 +48,13 @@ struct Line {
     qint64 id;
 };
 
-void write(TfrmDM& dm, const Line& line, double amount, int direction, const QString& event)
+void write(DataModule& dm, const Line& line, double amount, int direction, const QString& event)
 {
     dm.List_Add(line.date, line.kind, line.remark, direction > 0 ? amount : 0.0, direction > 0 ? 0.0 : amount,
         line.account, line.member, QString::fromLatin1(line.table), line.id, event);
 }
 
-void moveAndWrite(TfrmDM& dm, const Line& line, double amount, int direction, const QString& event)
+void moveAndWrite(DataModule& dm, const Line& line, double amount, int direction, const QString& event)
 {
     move(dm, amount, direction, line.account);
     write(dm, line, amount, direction, event);
@@ -227,7 +227,7 @@ QList<Change> changesOf(const RecordKind& kind, qint64 recordId)
 // account, in cents, the accounts in the order the lines met them. An edit
 // that moved the record to another account shows as the reversal on the old
 // one and the new amount on the new one.
-QList<std::pair<QString, qint64>> recordHoldings(const RecordKind& kind, qint64 id, TfrmDM& dm)
+QList<std::pair<QString, qint64>> recordHoldings(const RecordKind& kind, qint64 id, DataModule& dm)
 {
     QList<std::pair<QString, qint64>> held;
     QSqlQuery lines = Database::exec(QStringLiteral("SELECT AName, theIn, theOut FROM UList WHERE theT = ? AND "
@@ -251,7 +251,7 @@ QList<std::pair<QString, qint64>> recordHoldings(const RecordKind& kind, qint64 
 // edit, and a write-off moves nothing), and each change where it was booked.
 // A record without lines of its own (the journal cleared by hand) is taken
 // to hold on its account what its amount and changes say.
-void reverseRecord(const RecordKind& kind, const Stored& stored, TfrmDM& dm, const QString& event)
+void reverseRecord(const RecordKind& kind, const Stored& stored, DataModule& dm, const QString& event)
 {
     const RecordValues& row = stored.row;
     if (!kind.hasSteps()) {
@@ -320,14 +320,14 @@ void deleteRow(const char* table, qint64 id)
     Database::exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(name(table)), { id });
 }
 
-QString today(TfrmDM& dm)
+QString today(DataModule& dm)
 {
     return dm.clock().today().toString(kDateFormat);
 }
 
 } // namespace
 
-void createNames(const RecordKind& kind, const RecordValues& row, TfrmDM& dm)
+void createNames(const RecordKind& kind, const RecordValues& row, DataModule& dm)
 {
     for (Create create : kind.creates) {
         switch (create) {
@@ -356,7 +356,7 @@ std::optional<RecordValues> loadRecord(const RecordKind& kind, qint64 id)
     return stored->row;
 }
 
-Checked saveNew(const RecordKind& kind, RecordValues& row, TfrmDM& dm, const QString& event)
+Checked saveNew(const RecordKind& kind, RecordValues& row, DataModule& dm, const QString& event)
 {
     RecordValues typed = row;
     trimNames(typed);
@@ -388,7 +388,7 @@ Checked saveNew(const RecordKind& kind, RecordValues& row, TfrmDM& dm, const QSt
     return std::nullopt;
 }
 
-Checked saveEdit(const RecordKind& kind, RecordValues& row, const RecordValues& snapshot, TfrmDM& dm)
+Checked saveEdit(const RecordKind& kind, RecordValues& row, const RecordValues& snapshot, DataModule& dm)
 {
     RecordValues typed = row;
     trimNames(typed);
@@ -439,7 +439,7 @@ Checked recordDeletable(const RecordKind& kind, qint64 id)
     return std::nullopt;
 }
 
-Checked removeRecord(const RecordKind& kind, qint64 id, TfrmDM& dm)
+Checked removeRecord(const RecordKind& kind, qint64 id, DataModule& dm)
 {
     Transaction transaction;
     const std::optional<Stored> stored = loadStored(kind, id);
@@ -454,7 +454,7 @@ Checked removeRecord(const RecordKind& kind, qint64 id, TfrmDM& dm)
 }
 
 int removeListed(
-    const RecordKind& kind, const ListQuery& listed, TfrmDM& dm, const std::function<void(int, int)>& progress)
+    const RecordKind& kind, const ListQuery& listed, DataModule& dm, const std::function<void(int, int)>& progress)
 {
     QString sql = selectRecordSql(kind) + QStringLiteral(" WHERE %1 = ?").arg(checkedName(listed.bookColumn));
     if (!listed.where.isEmpty())
@@ -482,7 +482,7 @@ int removeListed(
     return done;
 }
 
-std::optional<QString> overMonthCap(const QString& month, const QString& category, TfrmDM& dm)
+std::optional<QString> overMonthCap(const QString& month, const QString& category, DataModule& dm)
 {
     const QString entry = category.trimmed();
     const QList<QStringList> caps = Database::rows(
@@ -506,7 +506,7 @@ bool repayable(double outstanding)
     return !isZeroAmount(outstanding);
 }
 
-Checked repay(const RecordKind& kind, qint64 recordId, const StepInput& input, TfrmDM& dm)
+Checked repay(const RecordKind& kind, qint64 recordId, const StepInput& input, DataModule& dm)
 {
     const StepTables& steps = kind.steps;
     if (!kind.repaidColumn)
@@ -545,7 +545,7 @@ Checked repay(const RecordKind& kind, qint64 recordId, const StepInput& input, T
     return std::nullopt;
 }
 
-void deleteRepayment(const RecordKind& kind, qint64 repaymentId, TfrmDM& dm)
+void deleteRepayment(const RecordKind& kind, qint64 repaymentId, DataModule& dm)
 {
     const StepTables& steps = kind.steps;
     if (!kind.repaidColumn)
@@ -572,7 +572,7 @@ void deleteRepayment(const RecordKind& kind, qint64 repaymentId, TfrmDM& dm)
     transaction.commit();
 }
 
-Checked changeAmount(const RecordKind& kind, qint64 recordId, bool increase, const StepInput& input, TfrmDM& dm)
+Checked changeAmount(const RecordKind& kind, qint64 recordId, bool increase, const StepInput& input, DataModule& dm)
 {
     const StepTables& steps = kind.steps;
     if (!kind.hasSteps())
@@ -617,7 +617,7 @@ void writeOff(qint64 creditId)
     transaction.commit();
 }
 
-Checked bookReturn(qint64 investmentId, const ReturnInput& input, TfrmDM& dm)
+Checked bookReturn(qint64 investmentId, const ReturnInput& input, DataModule& dm)
 {
     const QString principalWord = s("收回本金");
     if (input.principal.trimmed().isEmpty())
@@ -667,7 +667,7 @@ Checked bookReturn(qint64 investmentId, const ReturnInput& input, TfrmDM& dm)
     return std::nullopt;
 }
 
-void undoReturn(qint64 returnId, TfrmDM& dm)
+void undoReturn(qint64 returnId, DataModule& dm)
 {
     Transaction transaction;
     QSqlQuery query = Database::exec(QStringLiteral("SELECT TID, RMoney, SMoney, AName, FName, Remark FROM TTableR "

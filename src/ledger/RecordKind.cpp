@@ -1,7 +1,7 @@
 #include "ledger/RecordKind.h"
 
 #include "store/Database.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 namespace zqb {
 namespace {

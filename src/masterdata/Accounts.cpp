@@ -43,7 +43,7 @@ ListQuery accountListQuery(const BookState& state)
     return query;
 }
 
-Checked addAccount(const AccountInput& input, TfrmDM& dm)
+Checked addAccount(const AccountInput& input, DataModule& dm)
 {
     WizardAccountInput wizard {input.type, input.member, input.name, input.balanceText, input.remark};
     wizard.amountWord = QStringLiteral("账户余额");
@@ -53,7 +53,7 @@ Checked addAccount(const AccountInput& input, TfrmDM& dm)
     return refused;
 }
 
-Checked saveAccountEdit(qint64 id, const AccountInput& input, const QString& oldName, TfrmDM& dm)
+Checked saveAccountEdit(qint64 id, const AccountInput& input, const QString& oldName, DataModule& dm)
 {
     const NamedList& list = accountList();
     if (input.type.isEmpty())
@@ -89,7 +89,7 @@ Checked deleteAccount(qint64 id, double balance)
     return std::nullopt;
 }
 
-Checked adjustBalance(qint64 id, const QString& shownBalanceText, const QString& actualText, TfrmDM& dm)
+Checked adjustBalance(qint64 id, const QString& shownBalanceText, const QString& actualText, DataModule& dm)
 {
     const QString actualTyped = actualText.trimmed();
     if (actualTyped.isEmpty())

@@ -1,5 +1,5 @@
 #pragma once
-// The book's money accounts (TfrmA_Manage, TfrmA_M, TfrmA_TZ).
+// The book's money accounts (AccountsWindow, AccountEditDialog, AccountAdjustDialog).
 #include "masterdata/MasterLists.h"
 #include "store/ListQuery.h"
 
@@ -29,11 +29,11 @@ ListQuery accountListQuery(const BookState& state);
 
 // The wizard's account save with the messages of "账户余额": the opening
 // balance stored directly and its "开户" journal line.
-Checked addAccount(const AccountInput& input, TfrmDM& dm);
+Checked addAccount(const AccountInput& input, DataModule& dm);
 
 // Type, member and name checks; renames across the sixteen table-column
 // pairs when the name changed; the pinyin code is recomputed every time.
-Checked saveAccountEdit(qint64 id, const AccountInput& input, const QString& oldName, TfrmDM& dm);
+Checked saveAccountEdit(qint64 id, const AccountInput& input, const QString& oldName, DataModule& dm);
 
 // Refused unless the balance is zero to the cent (0.00, a float residue).
 Checked accountDeletable(double balance);
@@ -43,6 +43,6 @@ Checked deleteAccount(qint64 id, double balance);
 // Moves the balance to the actual amount with a "调账" journal line. The
 // texts are compared as typed, so 100.00 against 100 passes and writes a
 // line with out 0.
-Checked adjustBalance(qint64 id, const QString& shownBalanceText, const QString& actualText, TfrmDM& dm);
+Checked adjustBalance(qint64 id, const QString& shownBalanceText, const QString& actualText, DataModule& dm);
 
 } // namespace zqb

@@ -40,7 +40,7 @@ ListQuery entryListQuery(const NamedList& list, const BookState& state)
     return query;
 }
 
-Checked addEntry(const NamedList& list, const EntryInput& input, TfrmDM& dm)
+Checked addEntry(const NamedList& list, const EntryInput& input, DataModule& dm)
 {
     const QString entry = input.name.trimmed();
     if (entry.isEmpty())
@@ -75,7 +75,7 @@ Checked addEntry(const NamedList& list, const EntryInput& input, TfrmDM& dm)
     return std::nullopt;
 }
 
-Checked saveEntry(const NamedList& list, qint64 id, const EntryInput& input, const QString& oldName, TfrmDM& dm)
+Checked saveEntry(const NamedList& list, qint64 id, const EntryInput& input, const QString& oldName, DataModule& dm)
 {
     const QString entry = input.name.trimmed();
     if (entry.isEmpty())
@@ -103,7 +103,7 @@ void deleteEntry(const NamedList& list, qint64 id)
     transaction.commit();
 }
 
-void deleteEntry(const NamedList& list, qint64 id, TfrmDM& dm)
+void deleteEntry(const NamedList& list, qint64 id, DataModule& dm)
 {
     deleteEntry(list, id);
     dm.refill(list.pick);

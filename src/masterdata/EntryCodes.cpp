@@ -1,7 +1,7 @@
 #include "masterdata/EntryCodes.h"
 
 #include "store/Database.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <QRegularExpression>
 

@@ -125,7 +125,7 @@ const NamedList& peopleList()
     return list;
 }
 
-Checked renameEntry(const NamedList& list, const QString& oldName, const QString& newName, TfrmDM& dm)
+Checked renameEntry(const NamedList& list, const QString& oldName, const QString& newName, DataModule& dm)
 {
     if (newName == oldName)
         return std::nullopt;
@@ -168,7 +168,7 @@ Checked renameEntry(const NamedList& list, const QString& oldName, const QString
     return std::nullopt;
 }
 
-Checked saveRenamedEntry(const NamedList& list, const QString& oldName, const QString& newName, TfrmDM& dm,
+Checked saveRenamedEntry(const NamedList& list, const QString& oldName, const QString& newName, DataModule& dm,
                          const std::function<void()>& storeRow)
 {
     Transaction transaction;

@@ -3,7 +3,7 @@
 // messages read, and every table and column that carries one of its names,
 // so a rename is one loop over a table of targets.
 #include "store/Refusal.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <QString>
 
@@ -44,12 +44,12 @@ const NamedList& peopleList();
 // open-book state.
 // Refused with the list's duplicate message when another entry of the book
 // already has newName. Joins the caller's transaction.
-Checked renameEntry(const NamedList& list, const QString& oldName, const QString& newName, TfrmDM& dm);
+Checked renameEntry(const NamedList& list, const QString& oldName, const QString& newName, DataModule& dm);
 
 // The save of an edited entry: the rename across the list's targets, then
 // storeRow() for the entry's own row, in one transaction; the list's lookup
 // and the open-book defaults follow once the commit has succeeded.
-Checked saveRenamedEntry(const NamedList& list, const QString& oldName, const QString& newName, TfrmDM& dm,
+Checked saveRenamedEntry(const NamedList& list, const QString& oldName, const QString& newName, DataModule& dm,
                          const std::function<void()>& storeRow);
 
 } // namespace zqb

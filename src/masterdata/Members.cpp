@@ -23,7 +23,7 @@ ListQuery memberListQuery()
     return query;
 }
 
-Checked addMember(const MemberInput& input, TfrmDM& dm)
+Checked addMember(const MemberInput& input, DataModule& dm)
 {
     Checked refused = saveWizardMember({input.name, input.relation, input.birthday, input.remark}, dm);
     if (!refused)
@@ -31,7 +31,7 @@ Checked addMember(const MemberInput& input, TfrmDM& dm)
     return refused;
 }
 
-Checked saveMember(qint64 id, const MemberInput& input, const QString& oldName, TfrmDM& dm)
+Checked saveMember(qint64 id, const MemberInput& input, const QString& oldName, DataModule& dm)
 {
     const NamedList& list = familyList();
     const QString member = input.name.trimmed();

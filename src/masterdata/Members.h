@@ -1,5 +1,5 @@
 #pragma once
-// The book's family members (TfrmFamily).
+// The book's family members (MembersWindow).
 #include "masterdata/MasterLists.h"
 #include "store/ListQuery.h"
 
@@ -18,10 +18,10 @@ struct MemberInput {
 ListQuery memberListQuery();
 
 // The wizard's member save: name empty, name taken, then the insert.
-Checked addMember(const MemberInput& input, TfrmDM& dm);
+Checked addMember(const MemberInput& input, DataModule& dm);
 // Renames across the member tables when the name changed, then stores the
 // row with its pinyin code recomputed.
-Checked saveMember(qint64 id, const MemberInput& input, const QString& oldName, TfrmDM& dm);
+Checked saveMember(qint64 id, const MemberInput& input, const QString& oldName, DataModule& dm);
 // Only the member row; records, accounts and plans keep the name.
 void deleteMember(qint64 id);
 

@@ -3,7 +3,7 @@
 #include "store/Amount.h"
 #include "store/Database.h"
 #include "store/Formats.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 namespace zqb {
 
@@ -102,7 +102,7 @@ std::optional<ReminderRow> readReminder(qint64 id)
         plainAmount(query.value(2).toDouble()), query.value(3).toString().trimmed() };
 }
 
-Checked addReminder(const ReminderInput& input, TfrmDM& dm)
+Checked addReminder(const ReminderInput& input, DataModule& dm)
 {
     const QString member = input.member.trimmed();
     if (member.isEmpty())
@@ -161,7 +161,7 @@ QString reminderCheckSql(const QString& kind)
             checkedName(QString::fromLatin1(source->dateColumn)), checkedName(QString::fromLatin1(source->dateIndex)));
 }
 
-QList<ReminderMessage> myTX(const QString& kind, TfrmDM& dm)
+QList<ReminderMessage> myTX(const QString& kind, DataModule& dm)
 {
     const QString sql = reminderCheckSql(kind);
     if (sql.isEmpty())

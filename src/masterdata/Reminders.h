@@ -13,7 +13,7 @@
 
 namespace zqb {
 
-class TfrmDM;
+class DataModule;
 
 // The five kind words, in the order of the settings window's buttons.
 const QStringList& reminderKinds();
@@ -42,7 +42,7 @@ struct ReminderInput {
 };
 // A new reminder of the current book, in force, its hint trimmed. Refused
 // with the first failed check, nothing written. Throws DbError.
-Checked addReminder(const ReminderInput& input, TfrmDM& dm);
+Checked addReminder(const ReminderInput& input, DataModule& dm);
 // The edit dialog's save: threshold and trimmed hint of the row with id.
 Checked saveReminder(qint64 id, const QString& amountText, const QString& hint);
 void deleteReminder(qint64 id);
@@ -61,7 +61,7 @@ struct ReminderMessage {
 // member's total in the clock's current month has reached its threshold, in
 // stored order. A member who is no longer in the book counts 0. An unknown
 // kind gives none. Reads only; throws DbError.
-QList<ReminderMessage> myTX(const QString& kind, TfrmDM& dm);
+QList<ReminderMessage> myTX(const QString& kind, DataModule& dm);
 // myTX's one statement; its values: book, month "yyyy-mm", month + "~",
 // book, kind, "启用". Its rows: member, threshold, hint, the month's total,
 // in stored order.

@@ -103,7 +103,7 @@ const QuerySpec& noteQuery()
 {
     static const QuerySpec spec = [] {
         QuerySpec q;
-        q.objectName = QStringLiteral("frmUThing_Q");
+        q.objectName = QStringLiteral("TfrmUThing_Q");
         q.caption = QStringLiteral("记事查询");
         q.base = noteListQuery();
         const auto row = [](const char* caption, FilterSpec::Kind kind, const char* expression, const char* name) {

@@ -154,7 +154,7 @@ bool amountCountsAsEmpty(const QString& text)
     return t.isEmpty() || t == QLatin1String("0") || t == QLatin1String("0.") || t == QLatin1String(".0");
 }
 
-Checked savePlans(const PlanInput& input, TfrmDM& dm, int* saved)
+Checked savePlans(const PlanInput& input, DataModule& dm, int* saved)
 {
     if (saved)
         *saved = 0;
@@ -291,7 +291,7 @@ QString PlanRun::message() const
     return lines.join(QLatin1Char('\n'));
 }
 
-PlanRun executePlans(const ListQuery& listed, const QString& startDate, TfrmDM& dm,
+PlanRun executePlans(const ListQuery& listed, const QString& startDate, DataModule& dm,
                      const std::function<void(int, int)>& progress)
 {
     QList<Plan> plans;

@@ -8,7 +8,7 @@
 #include "store/ExcelReport.h"
 #include "store/ListQuery.h"
 #include "store/Refusal.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <QDate>
 #include <QList>
@@ -72,7 +72,7 @@ bool amountCountsAsEmpty(const QString& text);
 // "保存" of the new-plan dialog: the checks in order (Field::Date stands for
 // the end date), then one row per plan date, all in one transaction. saved
 // gets the number of plans written.
-Checked savePlans(const PlanInput& input, TfrmDM& dm, int* saved = nullptr);
+Checked savePlans(const PlanInput& input, DataModule& dm, int* saved = nullptr);
 
 // --- The lists. ---
 
@@ -125,7 +125,7 @@ struct PlanRun {
 // balance, the journal line); a plan that cannot run is passed over and the
 // others go on; an engine failure stops the run at that plan, the ones
 // before it staying executed. progress(done, total) after each plan.
-PlanRun executePlans(const ListQuery& listed, const QString& startDate, TfrmDM& dm,
+PlanRun executePlans(const ListQuery& listed, const QString& startDate, DataModule& dm,
                      const std::function<void(int, int)>& progress = {});
 
 } // namespace zqb

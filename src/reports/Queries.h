@@ -7,16 +7,16 @@
 
 namespace zqb::reports {
 
-const QuerySpec& incomeQuery();        // TfrmP_In, InTable
-const QuerySpec& expenseQuery();       // TfrmP_Out, OutTable
-const QuerySpec& transferQuery();      // TfrmP_A, ChangeT
-const QuerySpec& debtQuery();          // TfrmP_B, Borrow with BorrowR
-const QuerySpec& creditQuery();        // TfrmP_D, Debt with DebtR
-const QuerySpec& investmentQuery();    // TfrmTZ_Qu, TTable with TTableR
-const QuerySpec& repaymentQuery();     // TfrmBR_Q, BorrowR joined to Borrow
-const QuerySpec& collectionQuery();    // TfrmDR_Q, DebtR joined to Debt
-const QuerySpec& returnQuery();        // TfrmTR_Q, TTableR joined to TTable
-const QuerySpec& accountQuery();       // TfrmA_Q, enabled accounts of SAccount
+const QuerySpec& incomeQuery();        // IncomeQueryWindow, InTable
+const QuerySpec& expenseQuery();       // ExpenseQueryWindow, OutTable
+const QuerySpec& transferQuery();      // TransferQueryWindow, ChangeT
+const QuerySpec& debtQuery();          // DebtQueryWindow, Borrow with BorrowR
+const QuerySpec& creditQuery();        // CreditQueryWindow, Debt with DebtR
+const QuerySpec& investmentQuery();    // InvestmentQueryWindow, TTable with TTableR
+const QuerySpec& repaymentQuery();     // DebtRepayQueryWindow, BorrowR joined to Borrow
+const QuerySpec& collectionQuery();    // CreditRepayQueryWindow, DebtR joined to Debt
+const QuerySpec& returnQuery();        // ReturnQueryWindow, TTableR joined to TTable
+const QuerySpec& accountQuery();       // AccountQueryWindow, enabled accounts of SAccount
 
 // The ten in the order of the query menu's windows above.
 QList<const QuerySpec*> allQueries();

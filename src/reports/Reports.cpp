@@ -2,7 +2,7 @@
 
 #include "store/Amount.h"
 #include "store/Database.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 #include "store/Amount.h"
 #include "store/Database.h"
 #include "store/Formats.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The two statistics windows' sums: income and expenses grouped side by side
-// (TfrmPage1), debts and credits per counterparty (TfrmPage2), and the
+// (StatisticsWindow), debts and credits per counterparty (DebtStatisticsWindow), and the
 // spreadsheets they export. Every sum is kept in whole cents, so the totals
 // row, the shares and the balance row agree to the cent with the listed groups.
 #include "store/ExcelReport.h"

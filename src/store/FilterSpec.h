@@ -3,7 +3,7 @@
 // ticked row gives. Query descriptions (QtCore) hold them; FilterGroup
 // (store/ui) shows them.
 #include "store/ListQuery.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <QString>
 #include <QStringList>

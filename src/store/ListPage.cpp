@@ -1,7 +1,7 @@
 #include "store/ListPage.h"
 
 #include "store/Database.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "store/ListQuery.h"
 
 #include "store/Formats.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 namespace zqb {
 

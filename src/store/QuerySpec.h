@@ -8,7 +8,7 @@
 #include "store/FilterSpec.h"
 #include "store/ListQuery.h"
 #include "store/PrintLayout.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <QDateTime>
 #include <QList>

@@ -73,7 +73,7 @@ private slots:
         const QString out = QString::fromUtf8(account.readAllStandardOutput());
         QCOMPARE(account.exitStatus(), QProcess::NormalExit);
         QCOMPARE(account.exitCode(), 0);
-        QCOMPARE(out, QStringLiteral("zqb::TfrmNewBook 新建账簿\n"));
+        QCOMPARE(out, QStringLiteral("TfrmNewBook 新建账簿\n"));
         // Start-up went on after the dialog; the lock is released at the end.
         QVERIFY(QDir(dir.path()).exists(QStringLiteral("Backup")));
         QVERIFY(!QFile::exists(QDir(dir.path()).filePath(QStringLiteral("Account.lock"))));
@@ -95,7 +95,7 @@ private slots:
 
         QVERIFY(first.waitForFinished(60000));
         QCOMPARE(first.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(first.readAllStandardOutput()), QStringLiteral("zqb::TfrmNewBook 新建账簿\n"));
+        QCOMPARE(QString::fromUtf8(first.readAllStandardOutput()), QStringLiteral("TfrmNewBook 新建账簿\n"));
     }
 
     void aLeftoverLockDoesNotBlock_data()
@@ -119,7 +119,7 @@ private slots:
         start(account, dir.path(), 1500);
         QVERIFY(account.waitForFinished(60000));
         QCOMPARE(account.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(account.readAllStandardOutput()), QStringLiteral("zqb::TfrmNewBook 新建账簿\n"));
+        QCOMPARE(QString::fromUtf8(account.readAllStandardOutput()), QStringLiteral("TfrmNewBook 新建账簿\n"));
     }
 
     // A program folder on a read-only medium is told apart from a second
@@ -199,7 +199,7 @@ private slots:
         const QString out = QString::fromUtf8(account.readAllStandardOutput());
         QCOMPARE(account.exitStatus(), QProcess::NormalExit);
         QCOMPARE(account.exitCode(), 0);
-        QCOMPARE(out, QStringLiteral("zqb::TfrmMain 我家账簿\n"));
+        QCOMPARE(out, QStringLiteral("TfrmMain 我家账簿\n"));
     }
 };
 

@@ -2,8 +2,8 @@
 #include "books/BookAdmin.h"
 #include "books/OpenBook.h"
 #include "books/PasswordVerifier.h"
-#include "books/ui/TfrmBackup.h"
-#include "books/ui/TfrmRecover.h"
+#include "books/ui/BackupDialog.h"
+#include "books/ui/RestoreDialog.h"
 
 #include "GuiTestBase.h"
 
@@ -55,7 +55,7 @@ QString theBIn(const QString& file)
 }
 
 // Restores file through the dialog, answering yes.
-void restoreThrough(TfrmRecover& dialog, GuiFixture& f, const QString& file)
+void restoreThrough(RestoreDialog& dialog, GuiFixture& f, const QString& file)
 {
     f.seams.fileAnswers.enqueue(file);
     click(&dialog, "ButPath");
@@ -103,7 +103,7 @@ void TstBackup::showingReflectsTheSwitch()
     QFETCH(bool, ticked);
     GuiFixture f;
     f.db.state.autoBackup = word;
-    TfrmBackup dialog(f.context);
+    BackupDialog dialog(f.context);
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("数据备份"));
     QCOMPARE(child<QCheckBox>(&dialog, "CheckAuto")->isChecked(), ticked);
@@ -115,7 +115,7 @@ void TstBackup::choosingAFolderUnticksAndClosingSavesNo()
 {
     GuiFixture f;
     saveAutoBackup(f.db.state, true);
-    TfrmBackup dialog(f.context);
+    BackupDialog dialog(f.context);
     dialog.show();
     QVERIFY(child<QCheckBox>(&dialog, "CheckAuto")->isChecked());
 
@@ -138,7 +138,7 @@ void TstBackup::choosingAFolderUnticksAndClosingSavesNo()
 void TstBackup::cancelledFolderLeavesAnEmptyPath()
 {
     GuiFixture f;
-    TfrmBackup dialog(f.context);
+    BackupDialog dialog(f.context);
     dialog.show();
     auto* path = child<QLineEdit>(&dialog, "EditPath");
     QTest::keyClicks(path, QStringLiteral("/tmp/x.zqk"));
@@ -169,7 +169,7 @@ void TstBackup::everyWayOfClosingSavesTheSwitch()
     QFETCH(bool, ticked);
     GuiFixture f;
     saveAutoBackup(f.db.state, !ticked);
-    TfrmBackup dialog(f.context);
+    BackupDialog dialog(f.context);
     dialog.show();
     child<QCheckBox>(&dialog, "CheckAuto")->setChecked(ticked);
     if (way == QLatin1String("ButExit"))
@@ -201,7 +201,7 @@ void TstBackup::backupWritesTheFileAndCloses()
     QTemporaryDir target;
     const QString chosen = QDir::cleanPath(target.filePath(folder));
     const QString file = chosen + QStringLiteral("/2026-12-20.zqk");
-    TfrmBackup dialog(f.context);
+    BackupDialog dialog(f.context);
     dialog.show();
     f.seams.fileAnswers.enqueue(chosen);
     click(&dialog, "ButPath");
@@ -231,7 +231,7 @@ void TstBackup::restoreAsksAndRefusesANonDatabase()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, '\x5a'));
     }
-    TfrmRecover dialog(f.context);
+    RestoreDialog dialog(f.context);
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("数据恢复"));
     auto* path = child<QLineEdit>(&dialog, "EditPath");
@@ -267,7 +267,7 @@ void TstBackup::restoreAsksAndRefusesANonDatabase()
 void TstBackup::restoreNeedsAFile()
 {
     GuiFixture f;
-    TfrmRecover dialog(f.context);
+    RestoreDialog dialog(f.context);
     dialog.show();
     click(&dialog, "ButRecover");
     QCOMPARE(f.seams.messages, QStringList{kAppTitle + QStringLiteral("|请选择备份文件")});
@@ -295,7 +295,7 @@ void TstBackup::restoreOfAnOlderBackup()
     f.db.dm->refillAll();
     QCOMPARE(f.db.dm->lookup(PickKind::SBook)->stringList(), (QStringList{QStringLiteral("旧账簿"), QStringLiteral("X")}));
 
-    TfrmRecover dialog(f.context);
+    RestoreDialog dialog(f.context);
     dialog.show();
     f.seams.fileAnswers.enqueue(backup);
     click(&dialog, "ButPath");
@@ -340,7 +340,7 @@ void TstBackup::hostileBackupLeavesNoTriggerAndEveryAccount()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("attacker"));
 
-    TfrmRecover dialog(f.context);
+    RestoreDialog dialog(f.context);
     dialog.show();
     f.seams.fileAnswers.enqueue(backup);
     click(&dialog, "ButPath");
@@ -379,7 +379,7 @@ void TstBackup::restoreRefusedByARuleSaysWhy()
     QSqlDatabase::removeDatabase(QStringLiteral("twice"));
     f.db.openBook(QStringLiteral("之后"));
 
-    TfrmRecover dialog(f.context);
+    RestoreDialog dialog(f.context);
     dialog.show();
     restoreThrough(dialog, f, backup);
     QCOMPARE(f.seams.lastMessage(), u'!' + kAppTitle +
@@ -397,7 +397,7 @@ void TstBackup::restoreKeepsServingEventsAndShowsProgress()
     const QString backup = f.db.dir.filePath(QStringLiteral("old.zqk"));
     QVERIFY(snapshotDatabase(backup));
 
-    TfrmRecover dialog(f.context);
+    RestoreDialog dialog(f.context);
     dialog.show();
     // Queued before the click: it runs only if events are served while the
     // restore works, and then finds the progress on the way.

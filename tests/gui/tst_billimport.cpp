@@ -52,7 +52,7 @@ private slots:
         prepare(f);
         const QString path = writeBill(QDir(f.db.folder()), u("微信支付账单.csv"), weChatBill());
         {
-            TfrmD_Bill dialog(f.context);
+            BillImportDialog dialog(f.context);
             dialog.show();
             QCOMPARE(dialog.windowTitle(), u("账单导入"));
             checkLabelsNameFields(child<QGroupBox>(&dialog, "GroupBox2"), { u("账户名称："), u("家庭成员："), u("转账账户：") });
@@ -85,7 +85,7 @@ private slots:
         QVERIFY(f.context.dm->pickList(PickKind::Account).contains(u("微信零钱")));
         QVERIFY(f.context.dm->pickList(PickKind::OutType).contains(u("外出就餐")));
 
-        TfrmD_Bill again(f.context);
+        BillImportDialog again(f.context);
         again.show();
         again.openFile(path);
         QCOMPARE(column(again, 7), QStringList(7, u("重复")));
@@ -101,7 +101,7 @@ private slots:
         prepare(f);
         const QString path = writeBill(QDir(f.db.folder()), u("支付宝交易明细.csv"), alipayBill());
         for (int run = 0; run < 2; ++run) {
-            TfrmD_Bill dialog(f.context);
+            BillImportDialog dialog(f.context);
             dialog.show();
             child<QComboBox>(&dialog, "ComboTransfer")->setCurrentText(u("余额宝"));
             dialog.openFile(path);
@@ -133,10 +133,10 @@ private slots:
             QCOMPARE(child<QComboBox>(map, "ComboExpense")->currentText(), u("支出金额"));
             checkLabelsNameFields(map, { u("日期："), u("金额："), u("收入金额："), u("支出金额：") });
             saveShot(map, u("bill-map"));
-            clickEnabled(map, "ButOk");
+            clickEnabled(map, "ButOK");
         });
         {
-            TfrmD_Bill dialog(f.context);
+            BillImportDialog dialog(f.context);
             dialog.show();
             child<QComboBox>(&dialog, "ComboAccount")->setCurrentText(u("工资卡"));
             dialog.openFile(path);
@@ -150,7 +150,7 @@ private slots:
         // A second statement of that bank opens without asking.
         QByteArray next = bankBill();
         next.replace("20240801", "20240901").replace("20240802", "20240902").replace("B001", "B101").replace("B002", "B102");
-        TfrmD_Bill dialog(f.context);
+        BillImportDialog dialog(f.context);
         dialog.show();
         dialog.openFile(writeBill(QDir(f.db.folder()), u("bank-9.csv"), next));
         QCOMPARE(asked, 1);
@@ -194,7 +194,7 @@ private slots:
     {
         GuiFixture f;
         prepare(f);
-        TfrmD_Bill dialog(f.context);
+        BillImportDialog dialog(f.context);
         dialog.show();
         dialog.openFile(writeBill(QDir(f.db.folder()), u("note.txt"), "hello"));
         QCOMPARE(f.seams.lastMessage(), u("账单导入|无法打开文件 note.txt，账单应是 CSV、xlsx 或 xls 文件。"));

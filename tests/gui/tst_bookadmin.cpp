@@ -1,7 +1,7 @@
 #include "books/PasswordVerifier.h"
-#include "books/ui/TfrmB_M.h"
-#include "books/ui/TfrmB_Manage.h"
-#include "books/ui/TfrmChangePass.h"
+#include "books/ui/BookRenameDialog.h"
+#include "books/ui/BookManagerWindow.h"
+#include "books/ui/ChangePasswordDialog.h"
 
 #include "GuiTestBase.h"
 
@@ -27,7 +27,7 @@ const QString C = QStringLiteral("账簿C");
 
 void shot(QWidget* widget, const char* name) { saveShot(widget, QStringLiteral("admin-") + QString::fromUtf8(name)); }
 
-QStringList gridColumn(TfrmB_Manage& window, int column = 0)
+QStringList gridColumn(BookManagerWindow& window, int column = 0)
 {
     auto* grid = child<QTableView>(&window, "DBGrid1");
     QStringList values;
@@ -36,7 +36,7 @@ QStringList gridColumn(TfrmB_Manage& window, int column = 0)
     return values;
 }
 
-QString selectedName(TfrmB_Manage& window)
+QString selectedName(BookManagerWindow& window)
 {
     auto* grid = child<QTableView>(&window, "DBGrid1");
     const QModelIndexList rows = grid->selectionModel()->selectedRows(0);
@@ -72,7 +72,7 @@ void TstBookAdmin::gridShowsBooksNewestFirst()
     for (const QString& book : {A, B, C})
         f.db.openBook(book);
     Database::exec(QStringLiteral("UPDATE SBook SET Remark = '家用' WHERE BName = ?"), {B});
-    TfrmB_Manage window(f.context);
+    BookManagerWindow window(f.context);
     window.resize(640, 360);
     window.show();
     shot(&window, "B_Manage");
@@ -102,7 +102,7 @@ void TstBookAdmin::navigatorMovesTheSelection()
     GuiFixture f;
     for (const QString& book : {A, B, C})
         f.db.openBook(book);
-    TfrmB_Manage window(f.context);
+    BookManagerWindow window(f.context);
     window.show();
     const std::pair<const char*, QString> steps[] = {
         {"NavPrior", C}, {"NavNext", B}, {"NavNext", A}, {"NavNext", A},
@@ -132,13 +132,13 @@ void TstBookAdmin::renameThroughTheContextMenu()
     GuiFixture f;
     f.db.openBook(A);
     f.db.openBook(C);
-    TfrmB_Manage window(f.context);
+    BookManagerWindow window(f.context);
     window.show();
     click(&window, "NavLast");
     QCOMPARE(selectedName(window), A);
 
     bool answered = false;
-    whenModal("zqb::TfrmB_M", [&](QWidget* dialog) {
+    whenModal("zqb::BookRenameDialog", [&](QWidget* dialog) {
         answered = true;
         shot(dialog, "B_M");
         QCOMPARE(dialog->windowTitle(), A + QStringLiteral(" 修改"));
@@ -173,13 +173,13 @@ void TstBookAdmin::deleteAsksFirstAndSparesTheOpenBook()
     f.db.openBook(C);
     f.db.openBook(A); // A is the open book
     Database::exec(QStringLiteral("INSERT INTO UThing (BName, Title) VALUES (?, '记事')"), {C});
-    TfrmB_Manage window(f.context);
+    BookManagerWindow window(f.context);
     window.show();
     const QString question = QStringLiteral("?删除|确认要删除吗？该删除将将删除该账簿所有记账数据！");
 
     // The open book is refused before any question.
     QCOMPARE(selectedName(window), A);
-    click(&window, "ButDel");
+    click(&window, "ButDelete");
     QCOMPARE(f.seams.messages, QStringList{kAppTitle + QStringLiteral("|不能删除当前打开账簿！")});
 
     // Answering no keeps the book.
@@ -187,12 +187,12 @@ void TstBookAdmin::deleteAsksFirstAndSparesTheOpenBook()
     click(&window, "NavNext");
     QCOMPARE(selectedName(window), C);
     f.seams.answers.enqueue(false);
-    click(&window, "ButDel");
+    click(&window, "ButDelete");
     QCOMPARE(f.seams.messages, QStringList{question});
     QCOMPARE(gridColumn(window), (QStringList{A, C}));
 
     f.seams.answers.enqueue(true);
-    click(&window, "ButDel");
+    click(&window, "ButDelete");
     QCOMPARE(gridColumn(window), QStringList{A});
     QCOMPARE(f.db.rows(QStringLiteral("SELECT BName FROM SBook")), QStringList{A});
     QCOMPARE(f.db.rows(QStringLiteral("SELECT count(*) FROM UThing")), QStringList{QStringLiteral("0")});
@@ -204,7 +204,7 @@ void TstBookAdmin::exitClosesTheChildWindow()
 {
     GuiFixture f;
     QMdiArea area;
-    auto* window = new TfrmB_Manage(f.context);
+    auto* window = new BookManagerWindow(f.context);
     QMdiSubWindow* sub = area.addSubWindow(window);
     area.show();
     sub->showMaximized();
@@ -239,7 +239,7 @@ void TstBookAdmin::changePassword()
     const QString before = makeVerifier(QStringLiteral("旧"));
     Database::exec(QStringLiteral("UPDATE SBook SET BPass = ?"), {before});
 
-    TfrmChangePass dialog(f.context);
+    ChangePasswordDialog dialog(f.context);
     dialog.show();
     shot(&dialog, "ChangePass");
     QCOMPARE(dialog.windowTitle(), QStringLiteral("修改密码"));
@@ -275,7 +275,7 @@ void TstBookAdmin::passwordBoxesKeepWholeCharacters()
 {
     GuiFixture f;
     f.db.openBook(A);
-    TfrmChangePass dialog(f.context);
+    ChangePasswordDialog dialog(f.context);
     dialog.show();
     const QString emoji = QStringLiteral("😀");
     for (const char* name : {"EditOldPass", "EditNewPass", "EditNewPass2"}) {

@@ -3,9 +3,9 @@
 // typing into their fields and pressing their buttons; afterwards the
 // balances, the journal, the overview panel and the status line agree.
 #include "app/ui/OverviewPanel.h"
-#include "app/ui/TfrmMain.h"
+#include "app/ui/MainWindow.h"
 #include "ledger/ui/RecordWindow.h"
-#include "reports/ui/TfrmPage3.h"
+#include "reports/ui/JournalWindow.h"
 #include "store/ui/BookGrid.h"
 
 #include "GuiTestBase.h"
@@ -59,7 +59,7 @@ struct BookingFixture : GuiFixture {
             { kBook, u8(account) })
             .toString();
     }
-    TfrmMain main;
+    MainWindow main;
 };
 
 struct Booking {
@@ -136,7 +136,7 @@ private slots:
 
         // The journal window lists the four lines.
         QVERIFY(f.main.runCommand(QStringLiteral("actJournal")));
-        auto* journal = f.active<TfrmPage3>();
+        auto* journal = f.active<JournalWindow>();
         QVERIFY(journal);
         QVERIFY(clickEnabled(journal, "ButQuery"));
         QCOMPARE(journal->grid()->rowCount(), 4);

@@ -3,8 +3,8 @@
 // of a credit; the checks of the windows and of their step dialogs in order.
 #include "ledger/ui/DebtWindows.h"
 #include "ledger/ui/StepDialogs.h"
-#include "ledger/ui/TfrmBorrow_R.h"
-#include "ledger/ui/TfrmBorrow_V.h"
+#include "ledger/ui/RepayDialog.h"
+#include "ledger/ui/RepayRecordsDialog.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/LookupCombo.h"
 
@@ -129,7 +129,7 @@ private slots:
 void TstDebtWindows::debtBookedRepaidUndoneDeleted()
 {
     DebtFixture f;
-    auto w = f.open<TfrmBorrow>();
+    auto w = f.open<DebtWindow>();
     QCOMPARE(w->windowTitle(), u8("债务"));
     for (const char* label :
         { "日        期：", "债  权  人：", "债务金额：", "账户名称：", "家庭成员：", "备        注：" })
@@ -145,7 +145,7 @@ void TstDebtWindows::debtBookedRepaidUndoneDeleted()
 
     // 还债 300: the dialog offers the outstanding amount and the debt's names.
     QStringList offered;
-    whenModal("zqb::TfrmBorrow_R", [&](QWidget* d) {
+    whenModal("zqb::RepayDialog", [&](QWidget* d) {
         checkLabelsNameFields(
             d, { u8("日        期："), u8("还债金额："), u8("账户名称："), u8("家庭成员："), u8("备        注：") });
         offered << d->windowTitle() << child<QPushButton>(d, "ButSave")->text()
@@ -172,7 +172,7 @@ void TstDebtWindows::debtBookedRepaidUndoneDeleted()
 
     // A debt with a repaid amount stays, refused before any question.
     f.seams.messages.clear();
-    QVERIFY(clickEnabled(w.get(), "ButDel"));
+    QVERIFY(clickEnabled(w.get(), "ButDelete"));
     QCOMPARE(f.seams.messages,
         QStringList { kAppTitle + u8("|该债务有 已还金额，不能删除；如要删除，请先删除 还债记录。") });
     QCOMPARE(f.balance("现金"), QStringLiteral("1200"));
@@ -180,8 +180,8 @@ void TstDebtWindows::debtBookedRepaidUndoneDeleted()
     // The repayments list undoes the repayment, dated the start-up date.
     int listed = -1, after = -1;
     QString caption;
-    whenModal("zqb::TfrmBorrow_V", [&](QWidget* d) {
-        auto* v = static_cast<TfrmBorrow_V*>(d);
+    whenModal("zqb::RepayRecordsDialog", [&](QWidget* d) {
+        auto* v = static_cast<RepayRecordsDialog*>(d);
         caption = v->windowTitle();
         listed = v->grid()->rowCount();
         shot(d, "repayments");
@@ -204,7 +204,7 @@ void TstDebtWindows::debtBookedRepaidUndoneDeleted()
     // Now it can go.
     f.seams.messages.clear();
     f.seams.answers << true;
-    QVERIFY(clickEnabled(w.get(), "ButDel"));
+    QVERIFY(clickEnabled(w.get(), "ButDelete"));
     QCOMPARE(f.seams.messages, QStringList { u8("?删除|确认要删除吗？该删除将不可恢复！") });
     QCOMPARE(f.balance("现金"), QStringLiteral("500"));
     QCOMPARE(w->totalsText(), u8("记账： 0 合计： 0.00"));
@@ -216,9 +216,9 @@ void TstDebtWindows::repaidInFullIsSettled()
     DebtFixture f;
     f.seed("Debt");
     f.db.state.D_D = true; // 只显示未收债权
-    auto w = f.open<TfrmDebt>();
+    auto w = f.open<CreditWindow>();
     QCOMPARE(w->totalsText(), u8("记账： 1 合计： 1,000.00"));
-    whenModal("zqb::TfrmBorrow_R", [](QWidget* d) {
+    whenModal("zqb::RepayDialog", [](QWidget* d) {
         shot(d, "collect");
         QTest::mouseClick(child<QPushButton>(d, "ButSave"), Qt::LeftButton); // the whole amount, as offered
     });
@@ -283,7 +283,7 @@ void TstDebtWindows::increaseAndDecrease()
     QFETCH(QString, change);
     DebtFixture f;
     f.seed(debt ? "Borrow" : "Debt");
-    auto w = debt ? f.open<TfrmBorrow>() : f.open<TfrmDebt>();
+    auto w = debt ? f.open<DebtWindow>() : f.open<CreditWindow>();
     QStringList seen;
     whenModal("zqb::ChangeAmountDialog", [&](QWidget* d) {
         seen << d->windowTitle() << child<QGroupBox>(d, "GroupStep")->title()
@@ -307,7 +307,7 @@ void TstDebtWindows::increaseAndDecrease()
 
     // The list of changes shows it.
     int rows = -1;
-    whenModal("zqb::TfrmBList", [&](QWidget* d) {
+    whenModal("zqb::AmountChangesDialog", [&](QWidget* d) {
         caption = d->windowTitle();
         rows = child<BookGrid>(d, "DBGrid1")->rowCount();
         shot(d, debt ? "changes" : "credit-changes");
@@ -349,7 +349,7 @@ void TstDebtWindows::badDebtZeroesTheCredit()
     DebtFixture f;
     f.seed("Debt", 200);
     f.db.state.D_D = true;
-    auto w = f.open<TfrmDebt>();
+    auto w = f.open<CreditWindow>();
     // The steps, the filters, then the write-off; no 全部删除 here.
     QStringList menu;
     for (QAction* item : child<QMenu>(w.get(), "PopupMenu1")->actions())
@@ -416,8 +416,8 @@ void TstDebtWindows::windowChecks()
     QFETCH(QString, focus);
     DebtFixture f;
     f.seed(debt ? "Borrow" : "Debt");
-    auto w = debt ? f.open<TfrmBorrow>() : f.open<TfrmDebt>();
-    QVERIFY(clickEnabled(w.get(), edit ? "ButMed" : "ButNew"));
+    auto w = debt ? f.open<DebtWindow>() : f.open<CreditWindow>();
+    QVERIFY(clickEnabled(w.get(), edit ? "ButEdit" : "ButNew"));
     qobject_cast<LookupCombo*>(w->input(Field::Counterparty))->setEditText(party);
     type(w->input(Field::Amount), QString());
     QVERIFY(clickEnabled(w.get(), edit ? "ButSaveEdit" : "ButSave"));
@@ -471,7 +471,7 @@ void TstDebtWindows::stepChecksInOrder()
     QFETCH(QString, focus);
     DebtFixture f;
     f.seed(dialog == 1 ? "Debt" : "Borrow");
-    auto w = dialog == 1 ? f.open<TfrmDebt>() : f.open<TfrmBorrow>();
+    auto w = dialog == 1 ? f.open<CreditWindow>() : f.open<DebtWindow>();
     QString focused;
     bool stayed = false;
     whenModal(nullptr, [&](QWidget* d) {

@@ -1,7 +1,7 @@
 // Each window that offers pick lists, opened as the first window after the
 // login: its lists hold the book's entries, whichever window was opened
 // before (none here) and whichever book the lists showed last.
-#include "app/ui/TfrmMain.h"
+#include "app/ui/MainWindow.h"
 #include "store/ui/LookupCombo.h"
 
 #include "GuiTestBase.h"
@@ -166,9 +166,9 @@ void TstFirstOpen::listsAreFilledOnOpening()
     f.db.dm->refill(PickKind::Account);
     f.db.state.clearBook();
 
-    TfrmMain main(f.context);
+    MainWindow main(f.context);
     main.setQuit([] { });
-    whenModal("zqb::TfrmOpenBook", [](QWidget* dialog) {
+    whenModal("zqb::OpenBookDialog", [](QWidget* dialog) {
         auto* books = dialog->findChild<QComboBox*>(QStringLiteral("CBBook"));
         books->setCurrentIndex(books->findText(kBook));
         dialog->findChild<QAbstractButton*>(QStringLiteral("ButOpen"))->click();

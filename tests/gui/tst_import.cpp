@@ -38,7 +38,7 @@ private slots:
     {
         GuiFixture f;
         f.db.openBook(QStringLiteral("我家"));
-        TfrmD_Out dialog(f.context);
+        ExpenseImportDialog dialog(f.context);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("支出导入"));
         QCOMPARE(child<QLabel>(&dialog, "Label1")->text(),
@@ -63,7 +63,7 @@ private slots:
     {
         GuiFixture f;
         f.db.openBook(QStringLiteral("我家"));
-        TfrmD_In dialog(f.context);
+        IncomeImportDialog dialog(f.context);
         dialog.show();
         dialog.openFile(fixture("not-a-sheet.xlsx"));
         QCOMPARE(f.seams.messages.value(0), QStringLiteral(
@@ -85,7 +85,7 @@ private slots:
     {
         GuiFixture f;
         f.db.openBook(QStringLiteral("我家"));
-        TfrmD_In dialog(f.context);
+        IncomeImportDialog dialog(f.context);
         dialog.show();
         // A 1904 workbook whose last date is a bare serial in the date column.
         dialog.openFile(fixture("income-1904.xlsx"));

@@ -3,15 +3,15 @@
 // picker or a spin box by its accessible name, a drop-down (whose reported
 // name is its text on this platform) through its label relation. Nothing is
 // named after its group box or its current text.
-#include "books/ui/TfrmNewBook.h"
-#include "books/ui/TfrmNewBook1.h"
-#include "books/ui/TfrmOpenBook.h"
+#include "books/ui/NewBookDialog.h"
+#include "books/ui/NewBookCopyDialog.h"
+#include "books/ui/OpenBookDialog.h"
 #include "ledger/ui/DebtWindows.h"
 #include "ledger/ui/RecordWindow.h"
-#include "ledger/ui/TfrmChangeT.h"
-#include "ledger/ui/TfrmInTable.h"
-#include "ledger/ui/TfrmOutTable.h"
-#include "ledger/ui/TfrmTZ.h"
+#include "ledger/ui/TransferWindow.h"
+#include "ledger/ui/IncomeWindow.h"
+#include "ledger/ui/ExpenseWindow.h"
+#include "ledger/ui/InvestmentWindow.h"
 
 #include "GuiTestBase.h"
 
@@ -110,17 +110,17 @@ void TstInputNames::everyInputIsNamedByItsLabel_data()
 {
     QTest::addColumn<Opener>("open");
     QTest::addColumn<QStringList>("unlabelled");
-    QTest::newRow("打开账簿") << opener<TfrmOpenBook>() << QStringList();
-    QTest::newRow("新建账簿") << opener<TfrmNewBook>() << QStringList();
+    QTest::newRow("打开账簿") << opener<OpenBookDialog>() << QStringList();
+    QTest::newRow("新建账簿") << opener<NewBookDialog>() << QStringList();
     QTest::newRow("新建账簿 from books") << Opener([](const WindowContext& context) {
-        return std::make_unique<TfrmNewBook1>(context, 1, QStringLiteral("我家账簿1"));
+        return std::make_unique<NewBookCopyDialog>(context, 1, QStringLiteral("我家账簿1"));
     }) << QStringList { "CBBook_I", "CBBook_O", "CBBook_T", "CBBook_F", "CBBook_A", "CBBook_P" };
-    QTest::newRow("收入") << opener<TfrmInTable>() << QStringList();
-    QTest::newRow("支出") << opener<TfrmOutTable>() << QStringList();
-    QTest::newRow("转账") << opener<TfrmChangeT>() << QStringList();
-    QTest::newRow("债务") << opener<TfrmBorrow>() << QStringList();
-    QTest::newRow("债权") << opener<TfrmDebt>() << QStringList();
-    QTest::newRow("投资") << opener<TfrmTZ>() << QStringList();
+    QTest::newRow("收入") << opener<IncomeWindow>() << QStringList();
+    QTest::newRow("支出") << opener<ExpenseWindow>() << QStringList();
+    QTest::newRow("转账") << opener<TransferWindow>() << QStringList();
+    QTest::newRow("债务") << opener<DebtWindow>() << QStringList();
+    QTest::newRow("债权") << opener<CreditWindow>() << QStringList();
+    QTest::newRow("投资") << opener<InvestmentWindow>() << QStringList();
 }
 
 void TstInputNames::everyInputIsNamedByItsLabel()

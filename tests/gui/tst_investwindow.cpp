@@ -2,9 +2,9 @@
 // (balance, principal, the income or expense record, the journal), undoing a
 // return, the delete refused while returns exist, and the return dialog's
 // checks in their order.
-#include "ledger/ui/TfrmTZ.h"
-#include "ledger/ui/TfrmTZ_R.h"
-#include "ledger/ui/TfrmTZ_V.h"
+#include "ledger/ui/InvestmentWindow.h"
+#include "ledger/ui/InvestmentReturnDialog.h"
+#include "ledger/ui/InvestmentReturnsDialog.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/LookupCombo.h"
 
@@ -47,9 +47,9 @@ struct InvestFixture : GuiFixture {
         db.state.AName = QStringLiteral("现金");
         db.state.FName = QStringLiteral("小红");
     }
-    std::unique_ptr<TfrmTZ> open()
+    std::unique_ptr<InvestmentWindow> open()
     {
-        auto window = std::make_unique<TfrmTZ>(context);
+        auto window = std::make_unique<InvestmentWindow>(context);
         window->resize(1024, 618);
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -58,16 +58,16 @@ struct InvestFixture : GuiFixture {
         return window;
     }
     // Books an investment of that amount through the window.
-    void invest(TfrmTZ* w, const QString& amount)
+    void invest(InvestmentWindow* w, const QString& amount)
     {
         QVERIFY(clickEnabled(w, "ButNew"));
         QVERIFY(typeInto(w, QStringLiteral("投资金额："), amount));
         QVERIFY(clickEnabled(w, "ButSave"));
     }
     // Books a return through the dialog; the messages it showed.
-    void bookReturn(TfrmTZ* w, const QString& principal, const QString& profit)
+    void bookReturn(InvestmentWindow* w, const QString& principal, const QString& profit)
     {
-        whenModal("zqb::TfrmTZ_R", [principal, profit](QWidget* dialog) {
+        whenModal("zqb::InvestmentReturnDialog", [principal, profit](QWidget* dialog) {
             QVERIFY(typeInto(dialog, QStringLiteral("收回本金："), principal));
             QVERIFY(typeInto(dialog, QStringLiteral("收益金额："), profit));
             QVERIFY(typeInto(dialog, QStringLiteral("备        注："), QStringLiteral("到期")));
@@ -156,7 +156,7 @@ void TstInvestWindow::investAndReturn()
     QCOMPARE(w->current(QStringLiteral("收益金额")).toDouble(), profit.toDouble());
 
     // With returns, the investment stays: said before any question.
-    QVERIFY(clickEnabled(w.get(), "ButDel"));
+    QVERIFY(clickEnabled(w.get(), "ButDelete"));
     QCOMPARE(f.seams.lastMessage(), kAppTitle + QStringLiteral("|该 投资 已有收益记录，不能删除！"));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT COUNT(*) FROM TTable")), QStringList { "1" });
     QCOMPARE(f.balance("现金"), balance);
@@ -188,8 +188,8 @@ void TstInvestWindow::undoneReturnMakesItDeletable()
     QVERIFY(!opened);
 
     const int before = f.db.rows(QStringLiteral("SELECT MAX(ID) FROM UList")).first().toInt();
-    whenModal("zqb::TfrmTZ_V", [&f](QWidget* dialog) {
-        auto* list = static_cast<TfrmTZ_V*>(dialog);
+    whenModal("zqb::InvestmentReturnsDialog", [&f](QWidget* dialog) {
+        auto* list = static_cast<InvestmentReturnsDialog*>(dialog);
         QCOMPARE(list->grid()->rowCount(), 1);
         QCOMPARE(list->grid()->cell(QStringLiteral("收回本金")).toDouble(), 5000.0);
         shot(dialog, "returns");
@@ -214,7 +214,7 @@ void TstInvestWindow::undoneReturnMakesItDeletable()
     QCOMPARE(w->current(QStringLiteral("投资金额")).toDouble(), 5000.0);
 
     f.seams.answers << true;
-    QVERIFY(clickEnabled(w.get(), "ButDel"));
+    QVERIFY(clickEnabled(w.get(), "ButDelete"));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT COUNT(*) FROM TTable")), QStringList { "0" });
     QCOMPARE(f.balance("现金"), QStringLiteral("10000"));
     QVERIFY(f.seams.clean());
@@ -236,9 +236,9 @@ void TstInvestWindow::menuStepsAndFilterDialog()
         items << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(items, (QStringList { "收益 &R", "收益记录 &V", "-", "增加投资金额 &Z", "减少投资金额 &S", "增减投资记录 &B",
                                    "-", "未收投资 &D", "已收投资 &L", "全部投资 &A" }));
-    QVERIFY(clickEnabled(w.get(), "ButMed"));
+    QVERIFY(clickEnabled(w.get(), "ButEdit"));
     QCOMPARE(qobject_cast<LookupCombo*>(fieldByLabel(w.get(), QStringLiteral("投资类别：")))->text(), longName);
-    QVERIFY(clickEnabled(w.get(), "ButCan"));
+    QVERIFY(clickEnabled(w.get(), "ButCancel"));
 
     // The shared step dialogs open on the current investment with its words.
     QStringList captions;
@@ -291,7 +291,7 @@ void TstInvestWindow::returnChecksInOrder()
                                   "VALUES (?, '2026-12-01', '股票', 100, '现金', '小红', '')"),
                    { kBook });
     const qint64 id = f.db.rows(QStringLiteral("SELECT ID FROM TTable")).first().toLongLong();
-    TfrmTZ_R dialog(f.context, id);
+    InvestmentReturnDialog dialog(f.context, id);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));

@@ -2,9 +2,9 @@
 // (through the main window from the member and account windows), "查询" with
 // its totals, the two deletes, the edit with a bad amount and a long remark,
 // the recomputation in the order shown after a title click, export and print.
-#include "app/ui/TfrmMain.h"
-#include "reports/ui/TfrmPage3.h"
-#include "reports/ui/TfrmPage3_M.h"
+#include "app/ui/MainWindow.h"
+#include "reports/ui/JournalWindow.h"
+#include "reports/ui/JournalEditDialog.h"
 #include "store/PrintLayout.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/FilterGroup.h"
@@ -75,9 +75,9 @@ struct JournalFixture : GuiFixture {
                        { QString::fromUtf8(date), QString::fromUtf8(kind), QString::fromUtf8(remark), in, out,
                          QString::fromUtf8(account), balance, QString::fromUtf8(member), db.state.bookName });
     }
-    std::unique_ptr<TfrmPage3> open(const JournalFilter* filter = nullptr)
+    std::unique_ptr<JournalWindow> open(const JournalFilter* filter = nullptr)
     {
-        auto window = filter ? std::make_unique<TfrmPage3>(context, *filter) : std::make_unique<TfrmPage3>(context);
+        auto window = filter ? std::make_unique<JournalWindow>(context, *filter) : std::make_unique<JournalWindow>(context);
         window->resize(1024, 618);
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -85,7 +85,7 @@ struct JournalFixture : GuiFixture {
             qWarning("window not active");
         return window;
     }
-    QStringList listed(TfrmPage3& w, const char* caption = "ID")
+    QStringList listed(JournalWindow& w, const char* caption = "ID")
     {
         QStringList out;
         for (int row = 0; row < w.grid()->rowCount(); ++row)
@@ -100,7 +100,7 @@ struct JournalFixture : GuiFixture {
     RecordingPrinting printing;
 };
 
-QString kept(const TfrmPage3& w)
+QString kept(const JournalWindow& w)
 {
     QStringList parts;
     for (const Condition& c : w.kept()) {
@@ -203,15 +203,14 @@ void TstJournal::filteredOpening()
 void TstJournal::openingsThroughTheMainWindow()
 {
     JournalFixture f;
-    TfrmMain main(f.context);
+    MainWindow main(f.context);
     main.setQuit([] { });
     main.bookOpened();
     main.resize(1024, 618);
     main.show();
-    QVERIFY(main.canOpenJournal());
-    auto journal = [&main]() -> TfrmPage3* {
+    auto journal = [&main]() -> JournalWindow* {
         for (QMdiSubWindow* sub : main.findChild<QMdiArea*>()->subWindowList())
-            if (auto* page = qobject_cast<TfrmPage3*>(sub->widget()))
+            if (auto* page = qobject_cast<JournalWindow*>(sub->widget()))
                 return page;
         return nullptr;
     };
@@ -247,14 +246,14 @@ void TstJournal::columnsFitTheMainWindow()
     for (int i = 0; i < 120; ++i)
         f.line("2026-12-15", "孩子零食", "周末去超市给孩子买的零食和水果，还有两盒牛奶和一袋面包", 0, 1234567.89,
                "银行卡", -1229580.39, "小明");
-    TfrmMain main(f.context);
+    MainWindow main(f.context);
     main.setQuit([] { });
     main.bookOpened();
     main.resize(1024, 618);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QVERIFY(main.runCommand(QStringLiteral("actJournal")));
-    auto* journal = qobject_cast<TfrmPage3*>(main.findChild<QMdiArea*>()->activeSubWindow()->widget());
+    auto* journal = qobject_cast<JournalWindow*>(main.findChild<QMdiArea*>()->activeSubWindow()->widget());
     QVERIFY(journal);
     QVERIFY(clickEnabled(journal, "ButQuery"));
     // 事件 at the right edge is whole; the remark takes what is left.
@@ -306,7 +305,7 @@ void TstJournal::editRefusesABadAmountAndKeepsALongRemark()
     const QStringList before = f.table("*");
 
     bool seen = false;
-    whenModal("zqb::TfrmPage3_M", [&](QWidget* dialog) {
+    whenModal("zqb::JournalEditDialog", [&](QWidget* dialog) {
         seen = true;
         // A failed check returns early: the dialog must not stay open.
         const std::unique_ptr<QWidget, void (*)(QWidget*)> closer(dialog, [](QWidget* d) {

@@ -3,7 +3,7 @@
 #include "GuiTestBase.h"
 #include "app/ui/OverviewPanel.h"
 #include "app/Startup.h"
-#include "app/ui/TfrmMain.h"
+#include "app/ui/MainWindow.h"
 #include "books/Backup.h"
 #include "store/Formats.h"
 
@@ -43,7 +43,7 @@ struct MainFixture : GuiFixture {
     {
         main.setQuit([this] { ++quits; });
     }
-    TfrmMain main;
+    MainWindow main;
     int quits = 0;
 };
 
@@ -65,7 +65,7 @@ QStringList visibleItems(QMenu* menu)
     return items;
 }
 
-QStringList visibleMenus(TfrmMain& main)
+QStringList visibleMenus(MainWindow& main)
 {
     QStringList menus;
     for (QAction* action : main.menuBar()->actions())
@@ -75,7 +75,7 @@ QStringList visibleMenus(TfrmMain& main)
 }
 
 // Every command of the main window with whether it can be run now.
-QStringList enabledCommands(TfrmMain& main)
+QStringList enabledCommands(MainWindow& main)
 {
     QStringList names;
     for (QAction* action : main.findChildren<QAction*>())
@@ -114,12 +114,12 @@ private slots:
         QString dialogClass;
         bool mainVisible = true;
         whenModal("", [&](QWidget* dialog) {
-            dialogClass = QString::fromLatin1(dialog->metaObject()->className());
+            dialogClass = dialog->objectName();
             mainVisible = f.main.isVisible();
             static_cast<QDialog*>(dialog)->reject();
         });
         QVERIFY(f.main.FormCreate());
-        QCOMPARE(dialogClass, QStringLiteral("zqb::TfrmNewBook"));
+        QCOMPARE(dialogClass, QStringLiteral("TfrmNewBook"));
         QVERIFY(!mainVisible);
 
         f.main.show();
@@ -147,12 +147,12 @@ private slots:
         account(QStringLiteral("我的现金"), QStringLiteral("现金"), 120.5);
         QString dialogClass;
         whenModal("", [&](QWidget* dialog) {
-            dialogClass = QString::fromLatin1(dialog->metaObject()->className());
+            dialogClass = dialog->objectName();
             QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("CBBook"))->currentText(), kBook);
             dialog->findChild<QAbstractButton*>(QStringLiteral("ButOpen"))->click();
         });
         QVERIFY(f.main.FormCreate());
-        QCOMPARE(dialogClass, QStringLiteral("zqb::TfrmOpenBook"));
+        QCOMPARE(dialogClass, QStringLiteral("TfrmOpenBook"));
         QCOMPARE(f.db.state.bookName, kBook);
         QCOMPARE(f.main.windowTitle(), kBook);
         QCOMPARE(visibleMenus(f.main).size(), 8);
@@ -394,7 +394,7 @@ private slots:
         f.db.openBook(kBook);
         f.main.bookOpened();
         f.main.show();
-        whenModal("zqb::TfrmSBasc", [](QWidget* dialog) {
+        whenModal("zqb::EditionDialog", [](QWidget* dialog) {
             QVERIFY(dialog->findChild<QAbstractButton*>(QStringLiteral("RB1"))->isChecked());
             dialog->findChild<QAbstractButton*>(QStringLiteral("RB2"))->click();
             dialog->findChild<QAbstractButton*>(QStringLiteral("ButSave"))->click();

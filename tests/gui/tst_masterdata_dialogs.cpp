@@ -1,9 +1,9 @@
 // The four small dialogs of the lists: pinyin code, use count, account edit
 // and balance adjustment, driven through their labelled fields.
-#include "masterdata/ui/TfrmA_M.h"
-#include "masterdata/ui/TfrmA_TZ.h"
-#include "masterdata/ui/TfrmJZCS.h"
-#include "masterdata/ui/TfrmPY.h"
+#include "masterdata/ui/AccountEditDialog.h"
+#include "masterdata/ui/AccountAdjustDialog.h"
+#include "masterdata/ui/UseCountDialog.h"
+#include "masterdata/ui/PinyinCodeDialog.h"
 
 #include "GuiTestBase.h"
 #include "store/ui/LookupCombo.h"
@@ -105,7 +105,7 @@ void TstMasterdataDialogs::pinyinCode()
     Database::exec(s("INSERT INTO InD (IName, thePY, BName, theState) VALUES ('工资', 'GZ', '甲', '启用')"));
     const qint64 id = Database::scalar(s("SELECT ID FROM InD")).toLongLong();
 
-    TfrmPY dialog(f.context, s("InD"), id, s("工资 拼音码 修改"), s("GZ"));
+    PinyinCodeDialog dialog(f.context, s("InD"), id, s("工资 拼音码 修改"), s("GZ"));
     dialog.show();
     shot(&dialog, "PY");
     QCOMPARE(dialog.windowTitle(), s("工资 拼音码 修改"));
@@ -130,7 +130,7 @@ void TstMasterdataDialogs::pinyinCodeLongerThanTheLimitIsKeptWhole()
     f.db.openBook(s("甲"));
     const QString code = s("ABCDEFGHIJKLMNOPQRSTUVWXY"); // 25, stored by an older edit
     Database::exec(s("INSERT INTO PD (PName, thePY, BName, theState) VALUES ('李四', ?, '甲', '启用')"), {code});
-    TfrmPY dialog(f.context, s("PD"), Database::scalar(s("SELECT ID FROM PD")).toLongLong(), s("李四 拼音码 修改"), code);
+    PinyinCodeDialog dialog(f.context, s("PD"), Database::scalar(s("SELECT ID FROM PD")).toLongLong(), s("李四 拼音码 修改"), code);
     dialog.show();
     QCOMPARE(child<QLineEdit>(&dialog, "EditPY")->text(), code);
     QVERIFY(save(&dialog));
@@ -159,7 +159,7 @@ void TstMasterdataDialogs::useCount()
     seedAccounts(f);
     Database::exec(s("UPDATE SAccount SET theCount = 3"));
 
-    TfrmJZCS dialog(f.context, s("SAccount"), cashId(), s("现金 的记账次数"), s("3"));
+    UseCountDialog dialog(f.context, s("SAccount"), cashId(), s("现金 的记账次数"), s("3"));
     dialog.show();
     shot(&dialog, "JZCS");
     QCOMPARE(dialog.windowTitle(), s("修改记账次数"));
@@ -211,7 +211,7 @@ void TstMasterdataDialogs::accountEdit()
     seedAccounts(f);
     Database::exec(s("UPDATE SAccount SET thePY = '现金'"));
 
-    TfrmA_M dialog(f.context, cashId());
+    AccountEditDialog dialog(f.context, cashId());
     dialog.show();
     shot(&dialog, "A_M");
     QCOMPARE(dialog.windowTitle(), s("修改账户"));
@@ -255,7 +255,7 @@ void TstMasterdataDialogs::accountEditKeepsALongRemarkWhole()
     const QString name = QString(22, QChar(0x94B1));   // 22, over 20
     const qint64 id = cashId();
     Database::exec(s("UPDATE SAccount SET Remark = ?, AName = ? WHERE ID = ?"), {remark, name, id});
-    TfrmA_M dialog(f.context, id);
+    AccountEditDialog dialog(f.context, id);
     dialog.show();
     QCOMPARE(child<QLineEdit>(&dialog, "EditRemark")->text(), remark);
     QCOMPARE(child<QLineEdit>(&dialog, "EditName")->text(), name);
@@ -298,7 +298,7 @@ void TstMasterdataDialogs::balanceAdjustment()
     GuiFixture f;
     seedAccounts(f);
 
-    TfrmA_TZ dialog(f.context, cashId());
+    AccountAdjustDialog dialog(f.context, cashId());
     dialog.show();
     shot(&dialog, "A_TZ");
     QCOMPARE(dialog.windowTitle(), s("调整账户余额"));

@@ -4,7 +4,7 @@
 // the record commands send a book without members or accounts to them first.
 #include "GuiTestBase.h"
 #include "app/ui/OverviewPanel.h"
-#include "app/ui/TfrmMain.h"
+#include "app/ui/MainWindow.h"
 #include "store/Database.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/ListWindow.h"
@@ -37,13 +37,13 @@ struct MainFixture : GuiFixture {
         QMdiSubWindow* sub = main.findChild<QMdiArea*>()->activeSubWindow();
         return sub ? qobject_cast<ListWindow*>(sub->widget()) : nullptr;
     }
-    TfrmMain main;
+    MainWindow main;
     int quits = 0;
 };
 
 void shot(QWidget* widget, const QString& name) { saveShot(widget, QStringLiteral("main-") + name); }
 
-bool run(TfrmMain& main, const char* name)
+bool run(MainWindow& main, const char* name)
 {
     QAction* action = main.action(QString::fromLatin1(name));
     if (!action || !action->isEnabled()) {
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(!f.main.myCheckF());
         QCOMPARE(f.seams.messages,
                  QStringList { kAppTitle + QStringLiteral("|您还没有录入 家庭成员，请先录入 家庭成员！") });
-        QCOMPARE(f.child()->objectName(), QStringLiteral("frmFamily"));
+        QCOMPARE(f.child()->objectName(), QStringLiteral("TfrmFamily"));
         f.seams.messages.clear();
 
         ListWindow* members = f.child();
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(clickEnabled(members, "ButSave"));
 
         QVERIFY(!f.main.myCheckA());
-        QCOMPARE(f.child()->objectName(), QStringLiteral("frmA_Manage"));
+        QCOMPARE(f.child()->objectName(), QStringLiteral("TfrmA_Manage"));
         f.seams.messages.clear();
         ListWindow* accounts = f.child();
         QVERIFY(clickEnabled(accounts, "ButNew"));

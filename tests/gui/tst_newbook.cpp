@@ -1,11 +1,11 @@
 #include "books/NewBook.h"
 #include "books/PasswordVerifier.h"
 #include "books/Wizard.h"
-#include "books/ui/TfrmNewA.h"
-#include "books/ui/TfrmNewBook.h"
-#include "books/ui/TfrmNewBook1.h"
-#include "books/ui/TfrmNewF.h"
-#include "books/ui/TfrmOpenBook.h"
+#include "books/ui/WizardAccountsStep.h"
+#include "books/ui/NewBookDialog.h"
+#include "books/ui/NewBookCopyDialog.h"
+#include "books/ui/WizardMembersStep.h"
+#include "books/ui/OpenBookDialog.h"
 #include "store/ui/LookupCombo.h"
 
 #include "GuiTestBase.h"
@@ -122,18 +122,18 @@ void TstNewBook::fullWizardEndsInTheLogin()
     f.context.install.webHost.clear();
     bool reachedLogin = false;
 
-    TfrmNewBook dialog(f.context);
-    whenModal("zqb::TfrmNewBook", [&](QWidget* book) {
+    NewBookDialog dialog(f.context);
+    whenModal("zqb::NewBookDialog", [&](QWidget* book) {
         setText(book, "EditName", kBook);
         setText(book, "EditPass", QStringLiteral("pw12"));
         setText(book, "EditPass2", QStringLiteral("pw12"));
-        whenModal("zqb::TfrmNewF", [&](QWidget* members) {
+        whenModal("zqb::WizardMembersStep", [&](QWidget* members) {
             click(members, "ButNew");
             setText(members, "EditName", QStringLiteral("爸爸"));
             setText(members, "EditGX", QStringLiteral("父亲"));
             click(members, "ButSave");
             QCOMPARE(child<QTableView>(members, "Grid")->model()->rowCount(), 1);
-            whenModal("zqb::TfrmNewA", [&](QWidget* accounts) {
+            whenModal("zqb::WizardAccountsStep", [&](QWidget* accounts) {
                 click(accounts, "ButNew");
                 QCOMPARE(child<QLineEdit>(accounts, "EditMoney")->text(), QStringLiteral("0"));
                 pick(accounts, "CBType", QStringLiteral("现金"));
@@ -143,7 +143,7 @@ void TstNewBook::fullWizardEndsInTheLogin()
                 money->clear();
                 QTest::keyClicks(money, QStringLiteral("150"));
                 click(accounts, "ButSave");
-                whenModal("zqb::TfrmOpenBook", [&](QWidget* login) {
+                whenModal("zqb::OpenBookDialog", [&](QWidget* login) {
                     reachedLogin = true;
                     // The book just made is picked; nothing is remembered yet.
                     QCOMPARE(child<QComboBox>(login, "CBBook")->currentText(), kBook);
@@ -183,7 +183,7 @@ void TstNewBook::newBookProposalAndCount()
 {
     GuiFixture f;
     {
-        TfrmNewBook dialog(f.context);
+        NewBookDialog dialog(f.context);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("新建账簿"));
         QCOMPARE(child<QLabel>(&dialog, "LabelCount")->text(), QStringLiteral("目前账簿数：0"));
         QCOMPARE(child<QLineEdit>(&dialog, "EditName")->text(), QStringLiteral("我家账簿"));
@@ -197,7 +197,7 @@ void TstNewBook::newBookProposalAndCount()
         QCOMPARE(rowsOf(QStringLiteral("SBook")), 0);
     }
     f.db.openBook(kBook);
-    TfrmNewBook second(f.context);
+    NewBookDialog second(f.context);
     QCOMPARE(child<QLineEdit>(&second, "EditName")->text(), QStringLiteral("我家账簿1"));
 }
 
@@ -232,7 +232,7 @@ void TstNewBook::newBookRefusals()
     QFETCH(QString, focus);
     GuiFixture f;
     f.db.openBook(QStringLiteral("老账簿"));
-    TfrmNewBook dialog(f.context);
+    NewBookDialog dialog(f.context);
     dialog.show();
     setText(&dialog, "EditName", name);
     setText(&dialog, "EditPass", password);
@@ -260,7 +260,7 @@ void TstNewBook::memberRefusals()
     GuiFixture f;
     makeBook(f);
     QVERIFY(!saveWizardMember({ QStringLiteral("妈妈"), {}, QDate(1980, 1, 1), {} }, *f.db.dm));
-    TfrmNewF step(f.context);
+    WizardMembersStep step(f.context);
     step.show();
     QCOMPARE(step.windowTitle(), QStringLiteral("家庭成员管理"));
     click(&step, "ButNew");
@@ -277,7 +277,7 @@ void TstNewBook::memberStepButtons()
 {
     GuiFixture f;
     makeBook(f);
-    TfrmNewF step(f.context);
+    WizardMembersStep step(f.context);
     step.show();
     auto enabled = [&step](const char* name) { return child<QWidget>(&step, name)->isEnabled(); };
     // Opening: browsing, and no way on yet.
@@ -384,7 +384,7 @@ void TstNewBook::accountRefusals()
     QVERIFY(!saveWizardAccount(
         { QStringLiteral("现金"), QStringLiteral("爸爸"), QStringLiteral("我的现金"), QStringLiteral("1"), {} },
         *f.db.dm));
-    TfrmNewA step(f.context);
+    WizardAccountsStep step(f.context);
     step.show();
     QCOMPARE(step.windowTitle(), QStringLiteral("账户初始金额"));
     click(&step, "ButNew");
@@ -407,7 +407,7 @@ void TstNewBook::accountDeleteAsksFirst()
     QVERIFY(!saveWizardAccount(
         { QStringLiteral("现金"), QStringLiteral("爸爸"), QStringLiteral("我的现金"), QStringLiteral("9.5"), {} },
         *f.db.dm));
-    TfrmNewA step(f.context);
+    WizardAccountsStep step(f.context);
     step.show();
     auto* grid = child<QTableView>(&step, "Grid");
     QCOMPARE(grid->columnWidth(4), 80); // 初始金额
@@ -433,14 +433,14 @@ void TstNewBook::copyDialogRefusesThenCreates()
     // One more expense category than the default list: a copy shows it.
     Database::exec(QStringLiteral("INSERT INTO OutD (OName, BName, theState) VALUES ('宠物', ?, '启用')"), { kBook });
     f.db.state.bookName = QStringLiteral("正在用的账簿");
-    TfrmNewBook1 dialog(f.context, bookCount(), proposedBookName(bookCount()));
+    NewBookCopyDialog dialog(f.context, bookCount(), proposedBookName(bookCount()));
     QCOMPARE(child<QLineEdit>(&dialog, "EditName")->text(), QStringLiteral("我家账簿1"));
     QCOMPARE(child<QLabel>(&dialog, "LabelCount")->text(), QStringLiteral("目前账簿数：1"));
     for (const char* name : { "RB_I2", "RB_O2", "RB_T2", "RB_F2", "RB_A2", "RB_P2" })
         QVERIFY2(child<QRadioButton>(&dialog, name)->isChecked(), name);
 
     bool loginShown = false;
-    whenModal("zqb::TfrmNewBook1", [&](QWidget* w) {
+    whenModal("zqb::NewBookCopyDialog", [&](QWidget* w) {
         child<QRadioButton>(w, "RB_O1")->setChecked(true);
         child<QRadioButton>(w, "RB_P1")->setChecked(true);
         click(w, "ButSave");
@@ -453,7 +453,7 @@ void TstNewBook::copyDialogRefusesThenCreates()
         QTest::keyClick(child<QComboBox>(w, "CBBook_P"), Qt::Key_Down);
         QVERIFY(child<QRadioButton>(w, "RB_P1")->isChecked());
         QTest::keyClick(child<QComboBox>(w, "CBBook_O"), Qt::Key_Down);
-        whenModal("zqb::TfrmOpenBook", [&](QWidget* login) {
+        whenModal("zqb::OpenBookDialog", [&](QWidget* login) {
             loginShown = true;
             QCOMPARE(child<QComboBox>(login, "CBBook")->currentText(), QStringLiteral("我家账簿1"));
             click(login, "ButExit");

@@ -1,8 +1,8 @@
 // The notes diary through its two windows: writing notes one after another,
 // finding them by title and content, editing and deleting from the list,
 // and the export and print of the full texts.
-#include "notes/ui/TfrmUThing_In.h"
-#include "notes/ui/TfrmUThing_Q.h"
+#include "notes/ui/NoteEntryDialog.h"
+#include "notes/ui/NoteQueryWindow.h"
 #include "store/Database.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/FilterGroup.h"
@@ -29,7 +29,7 @@ struct NotesFixture : GuiFixture {
     }
 };
 
-void write(TfrmUThing_In& dialog, const QString& title, const QString& text)
+void write(NoteEntryDialog& dialog, const QString& title, const QString& text)
 {
     child<QLineEdit>(&dialog, "EditTitle")->setText(title);
     child<QPlainTextEdit>(&dialog, "MemoDetail")->setPlainText(text);
@@ -44,7 +44,7 @@ private slots:
     void newNotesKeepDateAndMemberForTheNext()
     {
         NotesFixture f;
-        TfrmUThing_In dialog(f.context);
+        NoteEntryDialog dialog(f.context);
         dialog.show();
         checkLabelsNameFields(&dialog, { QStringLiteral("日        期："), QStringLiteral("家庭成员："),
                                          QStringLiteral("标        题："), QStringLiteral("内        容：") });
@@ -76,7 +76,7 @@ private slots:
                                  "INSERT INTO UThing (BName, TDate, FName, Title, Detail, Summary) VALUES "
                                  "('别家', '2026-12-12', '妈妈', '体检', '别家的', '别家的')" })
             Database::exec(QString::fromUtf8(sql));
-        TfrmUThing_Q window(f.context);
+        NoteQueryWindow window(f.context);
         window.resize(1024, 618);
         window.show();
         QCOMPARE(window.grid()->contextMenuPolicy(), Qt::NoContextMenu);
@@ -111,7 +111,7 @@ private slots:
 
         // Edit from the list: the dialog closes and the list is run again.
         window.grid()->setCurrentRow(1);
-        whenModal("zqb::TfrmUThing_In", [](QWidget* dialog) {
+        whenModal("zqb::NoteEntryDialog", [](QWidget* dialog) {
             QCOMPARE(child<QLineEdit>(dialog, "EditTitle")->text(), QStringLiteral("体检"));
             child<QLineEdit>(dialog, "EditTitle")->setText(QStringLiteral("年度体检"));
             QVERIFY(clickEnabled(dialog, "ButSave"));

@@ -1,6 +1,6 @@
 #include "books/OpenBook.h"
 #include "books/PasswordVerifier.h"
-#include "books/ui/TfrmOpenBook.h"
+#include "books/ui/OpenBookDialog.h"
 
 #include "GuiTestBase.h"
 
@@ -103,7 +103,7 @@ void TstOpenBook::layoutAndTexts()
 {
     GuiFixture f;
     f.context.install.webHost.clear();
-    TfrmOpenBook dialog(f.context);
+    OpenBookDialog dialog(f.context);
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("打开账簿"));
     QCOMPARE(child<QGroupBox>(&dialog, "GroupLogin")->title(), QStringLiteral("软件登录"));
@@ -132,7 +132,7 @@ void TstOpenBook::wrongPasswordStaysAndForgetsTheBook()
     f.context.install.webHost.clear();
     addBook(kBook, QStringLiteral("1234"));
     f.db.state.bookName = kOther; // opened before the dialog came from the menu
-    TfrmOpenBook dialog(f.context);
+    OpenBookDialog dialog(f.context);
     dialog.show();
     QTest::keyClick(child<QComboBox>(&dialog, "CBBook"), Qt::Key_Down);
     QTest::keyClicks(child<QLineEdit>(&dialog, "EditPass"), QStringLiteral("123"));
@@ -161,7 +161,7 @@ void TstOpenBook::noBookPicked()
     GuiFixture f;
     f.context.install.webHost.clear();
     addBook(kBook, QString());
-    TfrmOpenBook dialog(f.context);
+    OpenBookDialog dialog(f.context);
     dialog.show();
     click(&dialog, "ButOpen");
     QCOMPARE(
@@ -203,7 +203,7 @@ void TstOpenBook::showingPresets()
     QVERIFY(login(previous, f.db.state).opened());
     QVERIFY(storePassword(previous, f.seams));
 
-    TfrmOpenBook dialog(f.context);
+    OpenBookDialog dialog(f.context);
     dialog.show();
     auto* books = child<QComboBox>(&dialog, "CBBook");
     QCOMPARE(books->count(), 2);
@@ -220,7 +220,7 @@ void TstOpenBook::pickingABookClearsThePassword()
     f.context.install.webHost.clear();
     addBook(kBook, QString());
     addBook(kOther, QString());
-    TfrmOpenBook dialog(f.context);
+    OpenBookDialog dialog(f.context);
     dialog.show();
     auto* password = child<QLineEdit>(&dialog, "EditPass");
     password->setText(QStringLiteral("typed"));
@@ -234,7 +234,7 @@ void TstOpenBook::rememberPasswordTicksRememberBook()
 {
     GuiFixture f;
     f.context.install.webHost.clear();
-    TfrmOpenBook dialog(f.context);
+    OpenBookDialog dialog(f.context);
     dialog.show();
     auto* book = child<QCheckBox>(&dialog, "CheckRememberBook");
     auto* pass = child<QCheckBox>(&dialog, "CheckRememberPass");
@@ -251,7 +251,7 @@ void TstOpenBook::rememberedLoginWritesTheSettings()
     GuiFixture f;
     f.context.install.webHost.clear();
     addBook(kBook, QStringLiteral("pw"));
-    TfrmOpenBook dialog(f.context);
+    OpenBookDialog dialog(f.context);
     dialog.show();
     QTest::keyClick(child<QComboBox>(&dialog, "CBBook"), Qt::Key_Down);
     QTest::keyClicks(child<QLineEdit>(&dialog, "EditPass"), QStringLiteral("pw"));
@@ -287,7 +287,7 @@ void TstOpenBook::aStoreThatRefusesIsToldOnce()
     f.context.install.webHost.clear();
     f.seams.secretsAvailable = available;
     addBook(kBook, QStringLiteral("pw"));
-    TfrmOpenBook dialog(f.context);
+    OpenBookDialog dialog(f.context);
     dialog.show();
     QTest::keyClick(child<QComboBox>(&dialog, "CBBook"), Qt::Key_Down);
     QTest::keyClicks(child<QLineEdit>(&dialog, "EditPass"), QStringLiteral("pw"));
@@ -327,7 +327,7 @@ void TstOpenBook::bannerShowsThePageAsText()
     body.replace("@PIC@", pictureUrl.toEncoded());
     PageServer server(contentType, body);
     f.context.install.webHost = server.host();
-    TfrmOpenBook dialog(f.context);
+    OpenBookDialog dialog(f.context);
     dialog.show();
     auto* banner = child<QTextBrowser>(&dialog, "WebBanner");
     QTRY_VERIFY_WITH_TIMEOUT(banner->toPlainText().contains(QStringLiteral("欢迎使用竹桥宝")), 5000);
@@ -347,7 +347,7 @@ void TstOpenBook::loginDoesNotWaitForTheBanner()
     addBook(kBook, QString());
     PageServer silent("text/html", QByteArray(), false);
     f.context.install.webHost = silent.host();
-    TfrmOpenBook dialog(f.context);
+    OpenBookDialog dialog(f.context);
     dialog.show();
     QTRY_COMPARE(silent.requests.size(), 1);
     QTest::keyClick(child<QComboBox>(&dialog, "CBBook"), Qt::Key_Down);

@@ -2,7 +2,7 @@
 // upgrade command points to the system's software update and starts nothing.
 #include "GuiTestBase.h"
 #include "app/Startup.h"
-#include "app/ui/TfrmMain.h"
+#include "app/ui/MainWindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,7 +20,7 @@ private slots:
     void upgradeIsLeftToThePackageManager()
     {
         GuiFixture f;
-        TfrmMain main(f.context);
+        MainWindow main(f.context);
         int quits = 0;
         main.setQuit([&] { ++quits; });
         // Even an updater in the folder is not started.

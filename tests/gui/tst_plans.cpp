@@ -3,11 +3,11 @@
 // deletes and the export; the execution window leaving future plans listed;
 // the due-plan dialog over all five kinds; a run that stops at a failing
 // plan; and the start-up reminder by the book's two switches.
-#include "app/ui/TfrmMain.h"
-#include "plans/ui/TfrmPlan_EX.h"
-#include "plans/ui/TfrmPlan_New.h"
-#include "plans/ui/TfrmPlan_Now.h"
-#include "plans/ui/TfrmPlan_V.h"
+#include "app/ui/MainWindow.h"
+#include "plans/ui/PlanRunWindow.h"
+#include "plans/ui/NewPlanDialog.h"
+#include "plans/ui/DuePlansDialog.h"
+#include "plans/ui/PlanViewWindow.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/FilterGroup.h"
 #include "store/ui/LookupCombo.h"
@@ -147,7 +147,7 @@ private slots:
 void TstPlans::newPlanOpensOnTheBookDefaults()
 {
     PlanFixture f;
-    auto d = f.open<TfrmPlan_New>(QSize(600, 420));
+    auto d = f.open<NewPlanDialog>(QSize(600, 420));
     QCOMPARE(d->windowTitle(), u("新建计划"));
     checkLabelsNameFields(d.get(), { u("收入类别："), u("账户名称："), u("家庭成员："), u("金        额："),
                                        u("备        注："), u("开始日期："), u("结束日期：") });
@@ -197,7 +197,7 @@ void TstPlans::kindsSwitchWithoutAClick()
     PlanFixture f;
     f.plan("收入", "2026-12-05", "工资", 800);
     f.plan("支出", "2026-12-25", "房租", 2000);
-    auto d = f.open<TfrmPlan_New>(QSize(600, 420));
+    auto d = f.open<NewPlanDialog>(QSize(600, 420));
     QVERIFY(toggleAccessibly(d.get(), "RB2"));
     QCOMPARE(child<QLabel>(d.get(), "LabelName")->text(), u("支出类别："));
     QCOMPARE(fieldByLabel(d.get(), u("支出类别：")), static_cast<QWidget*>(d->nameList()));
@@ -207,7 +207,7 @@ void TstPlans::kindsSwitchWithoutAClick()
     QVERIFY(toggleAccessibly(d.get(), "RBRepeat3"));
     QCOMPARE(d->findChild<QDateEdit*>(QStringLiteral("DateEnd"))->date(), QDate(2026, 1, 31));
 
-    auto w = f.open<TfrmPlan_V>();
+    auto w = f.open<PlanViewWindow>();
     QVERIFY(toggleAccessibly(w.get(), "RB2"));
     QCOMPARE(f.listed(w->grid()), QStringList { u("支出|2026-12-25|房租|2000") });
     QVERIFY(w->filters().check(u("支出类别"))->isVisible());
@@ -254,7 +254,7 @@ void TstPlans::newPlanChecksInOrder()
     QFETCH(QString, focus);
     QFETCH(QString, amountAfter);
     PlanFixture f;
-    auto d = f.open<TfrmPlan_New>(QSize(600, 420));
+    auto d = f.open<NewPlanDialog>(QSize(600, 420));
     click(d.get(), radio.toLatin1().constData());
     if (clearName)
         d->nameList()->clearText();
@@ -276,7 +276,7 @@ void TstPlans::newPlanChecksInOrder()
 void TstPlans::newPlanSavesASeries()
 {
     PlanFixture f;
-    auto d = f.open<TfrmPlan_New>(QSize(600, 420));
+    auto d = f.open<NewPlanDialog>(QSize(600, 420));
     click(d.get(), "RB3");
     QVERIFY(typeInto(d.get(), u("金        额："), u("1000.456")));
     QVERIFY(typeInto(d.get(), u("备        注："), u("借款")));
@@ -303,7 +303,7 @@ void TstPlans::planListFiltersDeletesAndExports()
     f.plan("支出", "2026-12-25", "房租", 2000, "银行卡");
     f.plan("支出", "2027-03-01", "餐饮", 20);
     f.plan("债权", "2026-12-22", "老王", 300);
-    auto w = f.open<TfrmPlan_V>();
+    auto w = f.open<PlanViewWindow>();
     QCOMPARE(w->windowTitle(), u("查看计划"));
     FilterGroup& filters = w->filters();
     // The date box starts unticked on today .. today + 1 month.
@@ -394,7 +394,7 @@ void TstPlans::executionLeavesFuturePlansListed()
     f.plan("支出", "2026-12-01", "餐饮", 12, "银行卡");
     f.plan("收入", "2026-12-20", "工资", 800);
     {
-        auto w = f.open<TfrmPlan_EX>();
+        auto w = f.open<PlanRunWindow>();
         QCOMPARE(w->windowTitle(), u("执行计划"));
         QVERIFY(!child<QPushButton>(w.get(), "ButExecute")->isEnabled());
         click(w.get(), "RB2");
@@ -435,7 +435,7 @@ void TstPlans::dueDialogExecutesEveryKind()
     f.plan("债务", "2025-06-01", "老王", 1000);
     f.plan("债权", "2026-12-19", "老王", 50, "银行卡");
     f.plan("收入", "2026-12-21", "工资", 999);
-    auto d = f.open<TfrmPlan_Now>();
+    auto d = f.open<DuePlansDialog>();
     QCOMPARE(d->windowTitle(), u("到今天未执行的计划"));
     QCOMPARE(header(d->grid(), 3), u("计划名称"));
     QCOMPARE(f.listed(d->grid()),
@@ -467,7 +467,7 @@ void TstPlans::aRunStopsAtTheFailingPlan()
     f.plan("支出", "2026-12-05", "餐饮", 7, "旧卡");
     Database::exec(u("CREATE TEMP TRIGGER refuse BEFORE INSERT ON InTable WHEN NEW.IMoney = 13 "
                      "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
-    auto d = f.open<TfrmPlan_Now>();
+    auto d = f.open<DuePlansDialog>();
     f.seams.answers << true;
     click(d.get(), "ButExecute");
     QCOMPARE(f.seams.messages,
@@ -496,7 +496,7 @@ void TstPlans::aPlanThatCannotRunIsPassedOver()
     PlanFixture f;
     f.plan("收入", "2026-12-20", "工资", 100, "已删账户");
     f.plan("收入", "2026-12-10", "工资", 40);
-    auto d = f.open<TfrmPlan_Now>();
+    auto d = f.open<DuePlansDialog>();
     f.seams.answers << true;
     click(d.get(), "ButExecute");
     QCOMPARE(f.seams.messages,
@@ -533,14 +533,14 @@ void TstPlans::startUpWithDuePlans()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
 
-    TfrmMain main(f.context);
+    MainWindow main(f.context);
     main.setQuit([] { });
     main.bookOpened();
     QStringList seen;
     if (dialog)
-        whenModal("zqb::TfrmPlan_Now", [&](QWidget* due) {
+        whenModal("zqb::DuePlansDialog", [&](QWidget* due) {
             seen << due->windowTitle();
-            auto* now = qobject_cast<TfrmPlan_Now*>(due);
+            auto* now = qobject_cast<DuePlansDialog*>(due);
             seen << QString::number(now ? now->grid()->rowCount() : -1);
             due->findChild<QAbstractButton*>(u("ButExit"))->click();
         });
@@ -556,7 +556,7 @@ void TstPlans::theFourCommandsOpenTheirWindows()
 {
     PlanFixture f;
     f.plan("支出", "2026-12-01", "房租", 2000);
-    TfrmMain main(f.context);
+    MainWindow main(f.context);
     main.setQuit([] { });
     main.bookOpened();
     main.resize(1024, 618);
@@ -577,12 +577,12 @@ void TstPlans::theFourCommandsOpenTheirWindows()
     QTRY_COMPARE(children(), QStringList { u("执行计划") });
 
     QStringList seen;
-    whenModal("zqb::TfrmPlan_New", [&](QWidget* d) {
+    whenModal("zqb::NewPlanDialog", [&](QWidget* d) {
         seen << d->windowTitle();
         d->findChild<QAbstractButton*>(u("ButExit"))->click();
     });
     QVERIFY(main.runCommand(u("actPlanNew")));
-    whenModal("zqb::TfrmPlan_Now", [&](QWidget* d) {
+    whenModal("zqb::DuePlansDialog", [&](QWidget* d) {
         seen << d->windowTitle();
         d->findChild<QAbstractButton*>(u("ButExit"))->click();
     });

@@ -1,8 +1,8 @@
 // The three preference dialogs: sort codes, default items and switches, and
 // the reminder sound.
-#include "masterdata/ui/TfrmMRX.h"
-#include "masterdata/ui/TfrmSZ_PX.h"
-#include "masterdata/ui/TfrmSound.h"
+#include "masterdata/ui/DefaultsDialog.h"
+#include "masterdata/ui/SortSettingsDialog.h"
+#include "masterdata/ui/SoundSettingsDialog.h"
 
 #include "GuiTestBase.h"
 #include "store/ui/LookupCombo.h"
@@ -121,7 +121,7 @@ void TstPreferences::sortSettingsSaveAndEndTheProgram()
     f.db.openBook(s("乙"));
     f.db.openBook(s("我家账簿"));
     Database::exec(s("UPDATE SBook SET thePX = ?, theJZPX = ? WHERE BName = '我家账簿'"), {storedPick, storedRecord});
-    TfrmSZ_PX dialog(f.context);
+    SortSettingsDialog dialog(f.context);
     dialog.show();
     shot(&dialog, "SZ_PX");
     QCOMPARE(dialog.windowTitle(), s("我家账簿 排序设置"));
@@ -147,7 +147,7 @@ void TstPreferences::sortSettingsExitWritesNothing()
 {
     GuiFixture f;
     f.db.openBook(s("甲"));
-    TfrmSZ_PX dialog(f.context);
+    SortSettingsDialog dialog(f.context);
     dialog.show();
     QVERIFY(clickEnabled(&dialog, "RadioPX1"));
     QVERIFY(clickEnabled(&dialog, "ButExit"));
@@ -201,7 +201,7 @@ void TstPreferences::defaultsShowTheStoredRow()
 {
     GuiFixture f;
     seedLists(f);
-    TfrmMRX dialog(f.context);
+    DefaultsDialog dialog(f.context);
     dialog.show();
     shot(&dialog, "MRX");
     QCOMPARE(dialog.windowTitle(), s("甲 默认项设置"));
@@ -226,7 +226,7 @@ void TstPreferences::defaultsSaveWithEmptyTickedReachesTheOpenBook()
     GuiFixture f;
     seedLists(f);
     smrxRow("乙", "'x', 'x', 'x', 'x', 'x', 'x', 1, 1, 1, 1, 1, 1, 1, 1");
-    TfrmMRX dialog(f.context);
+    DefaultsDialog dialog(f.context);
     dialog.show();
     // The account stays shown but 空 wins; the expense default gets a name.
     QVERIFY(clickEnabled(&dialog, "CheckEmptyAccount"));
@@ -261,7 +261,7 @@ void TstPreferences::defaultsWithoutARowStartBlank()
     GuiFixture f;
     seedLists(f);
     smrxRow("甲", "'爸爸', '', '', '', '', '', 1, 1, 1, 1, 1, 1, 1, 1");
-    TfrmMRX dialog(f.context);
+    DefaultsDialog dialog(f.context);
     dialog.show();
     // Two rows for the book: which one holds is unknown, so none is shown.
     QCOMPARE(lookupTexts(&dialog), QStringList(6, QString()));
@@ -279,7 +279,7 @@ void TstPreferences::soundPlaysOnlyFilesThatExist()
     f.context.seams.sound = &player;
     f.context.seams.files = &player;
     const QString sound = f.db.folder() + s("/Music/1.mp3");
-    TfrmSound dialog(f.context);
+    SoundSettingsDialog dialog(f.context);
     dialog.show();
     shot(&dialog, "Sound");
     QCOMPARE(dialog.windowTitle(), s("计划提醒声音设置"));
@@ -316,7 +316,7 @@ void TstPreferences::soundReplace()
     write(sound, "old");
     const QString other = f.db.folder() + s("/new.mp3");
     write(other, "new sound");
-    TfrmSound dialog(f.context);
+    SoundSettingsDialog dialog(f.context);
     dialog.show();
     child<QLineEdit>(&dialog, "EditNew")->setText(other);
     QVERIFY(clickEnabled(&dialog, "ButReplace"));
@@ -350,7 +350,7 @@ void TstPreferences::soundReplaceRefusals()
     write(sound, "old");
     if (typed == s("<folder>"))
         typed = f.db.folder() + s("/Music");
-    TfrmSound dialog(f.context);
+    SoundSettingsDialog dialog(f.context);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     child<QLineEdit>(&dialog, "EditNew")->setText(typed);

@@ -2,7 +2,7 @@
 // the export read back by orcus, printing the kept filter in the current
 // sort, the detail list, and the overview panel opening the accounts of one
 // type.
-#include "app/ui/TfrmMain.h"
+#include "app/ui/MainWindow.h"
 #include "reports/ui/QueryWindows.h"
 #include "store/Database.h"
 #include "store/ExcelReport.h"
@@ -159,20 +159,20 @@ private slots:
         QTest::addColumn<QString>("name");
         // Every window runs on the defaults: the dated ones over the last
         // month, both ends included; the accounts with no box ticked.
-        QTest::newRow("income") << opener<TfrmP_In>()
+        QTest::newRow("income") << opener<IncomeQueryWindow>()
                                 << QStringList { "笔数：3", "合计金额：11000.15" } << 3 << "income";
-        QTest::newRow("expense") << opener<TfrmP_Out>() << QStringList { "笔数：0", "合计金额：" } << 0 << "";
-        QTest::newRow("transfer") << opener<TfrmP_A>() << QStringList { "笔数：0", "合计金额：" } << 0 << "transfer";
-        QTest::newRow("debt") << opener<TfrmP_B>() << QStringList { "笔数：2", "合计金额：1500.00" } << 2 << "";
-        QTest::newRow("credit") << opener<TfrmP_D>() << QStringList { "笔数：0", "合计金额：" } << 0 << "";
-        QTest::newRow("investment") << opener<TfrmTZ_Qu>()
+        QTest::newRow("expense") << opener<ExpenseQueryWindow>() << QStringList { "笔数：0", "合计金额：" } << 0 << "";
+        QTest::newRow("transfer") << opener<TransferQueryWindow>() << QStringList { "笔数：0", "合计金额：" } << 0 << "transfer";
+        QTest::newRow("debt") << opener<DebtQueryWindow>() << QStringList { "笔数：2", "合计金额：1500.00" } << 2 << "";
+        QTest::newRow("credit") << opener<CreditQueryWindow>() << QStringList { "笔数：0", "合计金额：" } << 0 << "";
+        QTest::newRow("investment") << opener<InvestmentQueryWindow>()
                                     << QStringList { "笔数：1", "合计投资金额：10000.00", "合计收益金额：120.50" } << 1
                                     << "investment";
-        QTest::newRow("repayments") << opener<TfrmBR_Q>() << QStringList { "笔数：2", "合计金额：300.00" } << 2
+        QTest::newRow("repayments") << opener<DebtRepayQueryWindow>() << QStringList { "笔数：2", "合计金额：300.00" } << 2
                                     << "repayments";
-        QTest::newRow("collections") << opener<TfrmDR_Q>() << QStringList { "笔数：0", "合计金额：" } << 0 << "";
-        QTest::newRow("returns") << opener<TfrmTR_Q>() << QStringList { "笔数：1", "合计金额：120.50" } << 1 << "";
-        QTest::newRow("accounts") << opener<TfrmA_Q>() << QStringList { "账户记录：2", "账户余额：1,235,067.80" } << 2
+        QTest::newRow("collections") << opener<CreditRepayQueryWindow>() << QStringList { "笔数：0", "合计金额：" } << 0 << "";
+        QTest::newRow("returns") << opener<ReturnQueryWindow>() << QStringList { "笔数：1", "合计金额：120.50" } << 1 << "";
+        QTest::newRow("accounts") << opener<AccountQueryWindow>() << QStringList { "账户记录：2", "账户余额：1,235,067.80" } << 2
                                   << "";
     }
 
@@ -206,7 +206,7 @@ private slots:
     void filtersTickAndNarrowTheList()
     {
         QueryFixture f;
-        auto w = f.open<TfrmP_In>();
+        auto w = f.open<IncomeQueryWindow>();
         FilterGroup& filters = w->filters();
         QVERIFY(filters.isTicked(QStringLiteral("收入日期")));
         QCOMPARE(filters.from(), QDate(2026, 11, 20));
@@ -233,7 +233,7 @@ private slots:
     void theExportReadsBack()
     {
         QueryFixture f;
-        auto w = f.open<TfrmP_In>();
+        auto w = f.open<IncomeQueryWindow>();
         // Unticked, the date box still gives the title its dates.
         w->filters().setTicked(QStringLiteral("收入日期"), false);
         QVERIFY(clickEnabled(w.get(), "ButQuery"));
@@ -300,7 +300,7 @@ private slots:
                     { kBook, QDate(2025, 1, 1).addDays(i % 300).toString(Qt::ISODate), 1.25 + (i % 4) });
             transaction.commit();
         }
-        auto w = f.open<TfrmP_In>();
+        auto w = f.open<IncomeQueryWindow>();
         w->filters().setRange(QDate(2025, 1, 1), QDate(2025, 12, 31));
         w->filters().setTicked(QStringLiteral("收入日期"), true);
         QVERIFY(clickEnabled(w.get(), "ButQuery"));
@@ -329,7 +329,7 @@ private slots:
     void theAccountExportHasNoDatesAndAFormattedTotal()
     {
         QueryFixture f;
-        auto w = f.open<TfrmA_Q>();
+        auto w = f.open<AccountQueryWindow>();
         QVERIFY(clickEnabled(w.get(), "ButQuery"));
         const ExcelReport report = w->excelReport();
         QCOMPARE(report.title(), QStringLiteral("我家账簿-账户表"));
@@ -345,7 +345,7 @@ private slots:
     void printingRepeatsTheKeptFilterInTheCurrentSort()
     {
         QueryFixture f;
-        auto w = f.open<TfrmP_In>();
+        auto w = f.open<IncomeQueryWindow>();
         FilterGroup& filters = w->filters();
         filters.setTicked(QStringLiteral("收入日期"), false);
         filters.setText(QStringLiteral("收入类别"), QStringLiteral("工资"));
@@ -366,14 +366,14 @@ private slots:
         QCOMPARE(rows, (QStringList { "4|2026-12-20|工资|5000.05|工资卡|小红|十二月", "2|2026-11-20|工资|5000.00|现金|小红|十一月" }));
 
         // The windows without a report have no 打印.
-        auto repayments = f.open<TfrmBR_Q>();
+        auto repayments = f.open<DebtRepayQueryWindow>();
         QVERIFY(!child<QPushButton>(repayments.get(), "ButPrint"));
     }
 
     void theDetailListFollowsClicksOnly()
     {
         QueryFixture f;
-        auto w = f.open<TfrmP_B>();
+        auto w = f.open<DebtQueryWindow>();
         QVERIFY(clickEnabled(w.get(), "ButQuery"));
         BookGrid* detail = w->detailGrid();
         QVERIFY(detail);
@@ -397,13 +397,13 @@ private slots:
     void theOverviewOpensTheAccountsOfOneType()
     {
         QueryFixture f;
-        TfrmMain main(f.context);
+        MainWindow main(f.context);
         main.setQuit([] { });
         main.bookOpened();
         main.resize(1024, 618);
         main.show();
         QVERIFY(main.runCommand(QStringLiteral("actPanelBank")));
-        auto* w = main.findChild<TfrmA_Q*>();
+        auto* w = main.findChild<AccountQueryWindow*>();
         QVERIFY(w);
         QVERIFY(w->filters().isTicked(reports::kAccountTypeFilter));
         QCOMPARE(w->filters().text(reports::kAccountTypeFilter), QStringLiteral("银行卡"));
@@ -417,9 +417,9 @@ private slots:
         // The debt picture opens the debt query, closing the accounts first.
         QVERIFY(main.runCommand(QStringLiteral("actPanelBorrow")));
         QTest::qWait(0);
-        QVERIFY(main.findChild<TfrmP_B*>());
+        QVERIFY(main.findChild<DebtQueryWindow*>());
         QVERIFY(main.runCommand(QStringLiteral("actQueryReturn")));
-        QVERIFY(main.findChild<TfrmTR_Q*>());
+        QVERIFY(main.findChild<ReturnQueryWindow*>());
     }
 };
 

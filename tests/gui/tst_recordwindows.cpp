@@ -3,9 +3,9 @@
 // with the focus, what a save, an edit and a delete write, the totals line,
 // the filters, the cap message, narrowing only on typing, the reminders on
 // the first show and the overview on close.
-#include "ledger/ui/TfrmChangeT.h"
-#include "ledger/ui/TfrmInTable.h"
-#include "ledger/ui/TfrmOutTable.h"
+#include "ledger/ui/TransferWindow.h"
+#include "ledger/ui/IncomeWindow.h"
+#include "ledger/ui/ExpenseWindow.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/LookupCombo.h"
 
@@ -101,7 +101,7 @@ private slots:
 void TstRecordWindows::incomeNewEditDelete()
 {
     RecordFixture f;
-    auto w = f.open<TfrmInTable>();
+    auto w = f.open<IncomeWindow>();
     QCOMPARE(w->state(), RecordWindow::State::Browse);
     QVERIFY(!child<QPushButton>(w.get(), "ButSaveEdit")->isVisible());
     QVERIFY(!child<QPushButton>(w.get(), "ButSave")->isEnabled());
@@ -127,7 +127,7 @@ void TstRecordWindows::incomeNewEditDelete()
     shot(w.get(), "income");
 
     // Edit: 100 on 现金 becomes 80 on 银行卡.
-    QVERIFY(clickEnabled(w.get(), "ButMed"));
+    QVERIFY(clickEnabled(w.get(), "ButEdit"));
     QCOMPARE(w->state(), RecordWindow::State::Edit);
     QVERIFY(child<QPushButton>(w.get(), "ButSaveEdit")->isVisible());
     QVERIFY(!child<QPushButton>(w.get(), "ButSave")->isVisible());
@@ -140,7 +140,7 @@ void TstRecordWindows::incomeNewEditDelete()
              (QStringList { "100|0|现金|600|新增", "0|100|现金|500|恢复", "80|0|银行卡|180|修改" }));
 
     f.seams.answers << true;
-    QVERIFY(clickEnabled(w.get(), "ButDel"));
+    QVERIFY(clickEnabled(w.get(), "ButDelete"));
     QCOMPARE(f.balance("银行卡"), QStringLiteral("100"));
     QCOMPARE(w->totalsText(), QStringLiteral("记账： 0 合计： 0.00"));
     QVERIFY(f.seams.clean());
@@ -173,9 +173,9 @@ void TstRecordWindows::checksInOrder()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     RecordFixture f;
-    std::unique_ptr<RecordWindow> w = window == 0 ? f.open<TfrmInTable>()
-                                      : window == 1 ? f.open<TfrmOutTable>()
-                                                    : f.open<TfrmChangeT>();
+    std::unique_ptr<RecordWindow> w = window == 0 ? f.open<IncomeWindow>()
+                                      : window == 1 ? f.open<ExpenseWindow>()
+                                                    : f.open<TransferWindow>();
     QVERIFY(clickEnabled(w.get(), "ButNew"));
     for (const QString& pair : typed) {
         const QString label = pair.section(u'=', 0, 0);
@@ -200,7 +200,7 @@ void TstRecordWindows::expenseOverItsCapIsPointedOut()
 {
     RecordFixture f;
     f.db.state.OName = QStringLiteral("餐饮");
-    auto w = f.open<TfrmOutTable>();
+    auto w = f.open<ExpenseWindow>();
     for (const char* amount : { "60", "40", "0.01" }) {
         QVERIFY(clickEnabled(w.get(), "ButNew"));
         QVERIFY(typeInto(w.get(), QStringLiteral("金        额："), QString::fromLatin1(amount)));
@@ -215,7 +215,7 @@ void TstRecordWindows::expenseOverItsCapIsPointedOut()
 void TstRecordWindows::transferMovesTwoBalances()
 {
     RecordFixture f;
-    auto w = f.open<TfrmChangeT>();
+    auto w = f.open<TransferWindow>();
     QVERIFY(clickEnabled(w.get(), "ButNew"));
     qobject_cast<LookupCombo*>(fieldByLabel(w.get(), QStringLiteral("原  账  户：")))->setText(QStringLiteral("现金"));
     qobject_cast<LookupCombo*>(fieldByLabel(w.get(), QStringLiteral("到账账户：")))->setText(QStringLiteral("银行卡"));
@@ -238,7 +238,7 @@ void TstRecordWindows::filtersAndTotals()
                                       "VALUES (?, '工资', 10, '现金', '小红', ?, '')"),
                        { QString::fromLatin1(date), kBook });
     f.db.state.D_I = true;
-    auto w = f.open<TfrmInTable>();
+    auto w = f.open<IncomeWindow>();
     QCOMPARE(w->totalsText(), QStringLiteral("记账： 1 合计： 10.00")); // the month, by the display switch
     QVERIFY(triggerAction(w.get(), "L1"));
     QCOMPARE(w->totalsText(), QStringLiteral("记账： 2 合计： 20.00"));
@@ -271,11 +271,11 @@ void TstRecordWindows::narrowingFollowsTypingOnly()
     Database::exec(QStringLiteral("INSERT INTO InTable (IDate, IName, IMoney, AName, FName, BName, Remark) "
                                   "VALUES ('2026-12-01', '工资', 10, '建行', '小红', ?, '')"),
                    { kBook });
-    auto w = f.open<TfrmInTable>();
+    auto w = f.open<IncomeWindow>();
     // 修改 fills the box with the disabled 建行 and leaves it so.
-    QVERIFY(clickEnabled(w.get(), "ButMed"));
+    QVERIFY(clickEnabled(w.get(), "ButEdit"));
     QCOMPARE(text(w.get(), QStringLiteral("账户名称：")), QStringLiteral("建行"));
-    QVERIFY(clickEnabled(w.get(), "ButCan"));
+    QVERIFY(clickEnabled(w.get(), "ButCancel"));
     // Typing an initial completes the one match.
     QVERIFY(clickEnabled(w.get(), "ButNew"));
     auto* box = qobject_cast<LookupCombo*>(fieldByLabel(w.get(), QStringLiteral("家庭成员：")));
@@ -307,7 +307,7 @@ void TstRecordWindows::typingAWholeCodeKeepsTheMatch()
                    { kBook, kBook });
     const QString names = QStringLiteral("SELECT OName FROM OutD ORDER BY ID");
     const QStringList before = f.db.rows(names);
-    auto w = f.open<TfrmOutTable>();
+    auto w = f.open<ExpenseWindow>();
     QVERIFY(clickEnabled(w.get(), "ButNew"));
     auto* box = qobject_cast<LookupCombo*>(fieldByLabel(w.get(), QStringLiteral("支出类别：")));
     QVERIFY(box);
@@ -330,11 +330,11 @@ void TstRecordWindows::remindersOnFirstShowAndOverviewOnClose()
                                   "VALUES ('收入', '小红', 0, '看看', ?, '启用')"),
                    { kBook });
     QString caption;
-    whenModal("zqb::TfrmTXMes", [&](QWidget* message) {
+    whenModal("zqb::ThresholdReachedDialog", [&](QWidget* message) {
         caption = message->windowTitle();
         static_cast<QDialog*>(message)->accept();
     });
-    auto w = f.open<TfrmInTable>();
+    auto w = f.open<IncomeWindow>();
     QTRY_COMPARE(caption, QStringLiteral("小红 2026-12 收入 提醒"));
     w->close();
     QCOMPARE(f.hooks.refreshed, 1);
@@ -351,7 +351,7 @@ void TstRecordWindows::aLongListComesInPages()
                            { kBook, QString::number(i) });
         transaction.commit();
     }
-    auto w = f.open<TfrmInTable>();
+    auto w = f.open<IncomeWindow>();
     // One page is read; the totals count every row.
     QCOMPARE(w->grid()->rowCount(), 500);
     QCOMPARE(w->totalsText(), QStringLiteral("记账： 1201 合计： 1,201.00"));
@@ -362,7 +362,7 @@ void TstRecordWindows::aLongListComesInPages()
     // Deep in the list, an edit keeps its row after the reload.
     w->grid()->setCurrentRow(1100);
     const qint64 id = w->grid()->currentId();
-    QVERIFY(clickEnabled(w.get(), "ButMed"));
+    QVERIFY(clickEnabled(w.get(), "ButEdit"));
     QVERIFY(typeInto(w.get(), QStringLiteral("金        额："), QStringLiteral("2")));
     QVERIFY(clickEnabled(w.get(), "ButSaveEdit"));
     QCOMPARE(w->grid()->currentId(), id);
@@ -380,7 +380,7 @@ void TstRecordWindows::aPageThatCannotBeReadIsSaidNotHidden()
                            { kBook });
         transaction.commit();
     }
-    auto w = f.open<TfrmInTable>();
+    auto w = f.open<IncomeWindow>();
     QCOMPARE(w->grid()->rowCount(), 500);
     // The rest of the list can no longer be read: the user is told, the list
     // does not pass for whole.
@@ -402,7 +402,7 @@ void TstRecordWindows::listsFollowASaveInTheirOrder()
     f.db.state.thePX = QStringLiteral("3"); // use count, highest first
     f.context.dm->refillAll();
     QCOMPARE(f.context.dm->lookup(PickKind::InType)->stringList(), (QStringList { QStringLiteral("工资"), QStringLiteral("奖金") }));
-    auto w = f.open<TfrmInTable>();
+    auto w = f.open<IncomeWindow>();
     QVERIFY(clickEnabled(w.get(), "ButNew"));
     QVERIFY(typeInto(w.get(), QStringLiteral("收入类别："), QStringLiteral("奖金")));
     QVERIFY(typeInto(w.get(), QStringLiteral("金        额："), QStringLiteral("10")));

@@ -1,6 +1,6 @@
 // The reminder edit dialog and the reminder messages a record window shows.
-#include "masterdata/ui/TfrmTXMes.h"
-#include "masterdata/ui/TfrmUWarn_M.h"
+#include "masterdata/ui/ThresholdReachedDialog.h"
+#include "masterdata/ui/ReminderEditDialog.h"
 
 #include "GuiTestBase.h"
 
@@ -57,7 +57,7 @@ void TstReminders::editShowsTheRowWhole()
     f.db.openBook(s("甲"));
     const QString longHint = QString(60, QChar(0x7701)); // longer than the field takes when typing
     const qint64 id = reminder(s("支出"), s("小红"), 1000, s("  ") + longHint + s(" "));
-    TfrmUWarn_M dialog(f.context, id);
+    ReminderEditDialog dialog(f.context, id);
     dialog.show();
     shot(&dialog, "UWarn_M");
     QCOMPARE(dialog.windowTitle(), s("预警修改"));
@@ -118,7 +118,7 @@ void TstReminders::editRefusesInOrder()
     GuiFixture f;
     f.db.openBook(s("甲"));
     const qint64 id = reminder(s("收入"), s("小明"), 50, s("旧"));
-    TfrmUWarn_M dialog(f.context, id);
+    ReminderEditDialog dialog(f.context, id);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     edit(&dialog, "提醒金额：")->setText(amount);
@@ -138,7 +138,7 @@ void TstReminders::editSavesAndAccepts()
     reminder(s("收入"), s("小红"), 7, s("别动"));
     const std::optional<ReminderRow> row = readReminder(id);
     QVERIFY(row);
-    TfrmUWarn_M dialog(f.context, *row);
+    ReminderEditDialog dialog(f.context, *row);
     dialog.show();
     edit(&dialog, "提醒金额：")->setText(s("999.99"));
     edit(&dialog, "提醒提示：")->setText(s(" 少花点 "));
@@ -156,7 +156,7 @@ void TstReminders::editExitWritesNothing()
     GuiFixture f;
     f.db.openBook(s("甲"));
     const qint64 id = reminder(s("支出"), s("小红"), 1000, s("旧"));
-    TfrmUWarn_M dialog(f.context, id);
+    ReminderEditDialog dialog(f.context, id);
     dialog.show();
     edit(&dialog, "提醒金额：")->setText(s("1"));
     QVERIFY(clickEnabled(&dialog, "ButExit"));
@@ -200,10 +200,10 @@ void TstReminders::messagesComeOneAfterAnother()
             shot(box, "TXMes");
         shown << one;
         if (shown.size() == 1)
-            whenModal("zqb::TfrmTXMes", answer); // the second waits for the first to close
+            whenModal("zqb::ThresholdReachedDialog", answer); // the second waits for the first to close
         QTest::mouseClick(ok, Qt::LeftButton);
     };
-    whenModal("zqb::TfrmTXMes", answer);
+    whenModal("zqb::ThresholdReachedDialog", answer);
     showReminders(f.context, s("支出"), &owner);
 
     QCOMPARE(shown.size(), 2);

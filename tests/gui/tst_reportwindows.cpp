@@ -1,10 +1,10 @@
 // The monthly and yearly reports, the income and expense analyses with their
 // charts (read from the chart objects, not from pixels) and the cross-tab
 // commands, on a book with records, with the scripted seams.
-#include "app/ui/TfrmMain.h"
+#include "app/ui/MainWindow.h"
 #include "reports/ui/CrossTabCommands.h"
-#include "reports/ui/TfrmE_I.h"
-#include "reports/ui/TfrmSZ_M.h"
+#include "reports/ui/AnalysisWindows.h"
+#include "reports/ui/PeriodReportWindows.h"
 #include "store/Database.h"
 #include "store/ui/FilterGroup.h"
 #include "store/ui/PrintPainter.h"
@@ -203,7 +203,7 @@ void TstReportWindows::monthlyDefaultsGiveTwelveRowsWithTotals()
 {
     GuiFixture f;
     fill(f);
-    auto w = shown<TfrmSZ_M>(f);
+    auto w = shown<MonthlyReportWindow>(f);
     QCOMPARE(w->windowTitle(), QStringLiteral("收支月报表"));
     QCOMPARE(w->filters().from(), QDate(2026, 1, 1));
     QCOMPARE(w->filters().to(), QDate(2026, 12, 31));
@@ -212,7 +212,7 @@ void TstReportWindows::monthlyDefaultsGiveTwelveRowsWithTotals()
     QVERIFY(!child<QPushButton>(w.get(), "ButPrint")->isEnabled());
     shot(w.get(), QStringLiteral("report-month-empty"));
 
-    QVERIFY(clickEnabled(w.get(), "ButTJ"));
+    QVERIFY(clickEnabled(w.get(), "ButStat"));
     QStringList months;
     for (int m = 1; m <= 12; ++m)
         months << QStringLiteral("2026-%1").arg(m, 2, 10, QChar(u'0'));
@@ -240,12 +240,12 @@ void TstReportWindows::yearlyWithAMemberFilter()
 {
     GuiFixture f;
     fill(f);
-    auto w = shown<TfrmSZ_Y>(f);
+    auto w = shown<YearlyReportWindow>(f);
     QCOMPARE(w->objectName(), QStringLiteral("TfrmSZ_Y"));
     QCOMPARE(w->filters().from(), QDate(2025, 1, 1));
     QCOMPARE(w->filters().to(), QDate(2026, 12, 31));
     w->filters().setText(QStringLiteral("家庭成员"), QStringLiteral("李娜"));
-    QVERIFY(clickEnabled(w.get(), "ButTJ"));
+    QVERIFY(clickEnabled(w.get(), "ButStat"));
     QCOMPARE(column(w->grid(), 0), (QStringList { "2025", "2026" }));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT theDate, theSM, theSC, theZM, theZC FROM SZTable")),
              (QStringList { "2025|3001|2|14403|12", "2026|3001|2|14403|12" }));
@@ -257,19 +257,19 @@ void TstReportWindows::wrongOrderAndEngineFailureKeepTheLastRun()
 {
     GuiFixture f;
     fill(f);
-    auto w = shown<TfrmSZ_M>(f);
-    QVERIFY(clickEnabled(w.get(), "ButTJ"));
+    auto w = shown<MonthlyReportWindow>(f);
+    QVERIFY(clickEnabled(w.get(), "ButStat"));
     const QStringList before = f.db.rows(QStringLiteral("SELECT * FROM SZTable"));
 
     w->filters().setRange(QDate(2026, 5, 2), QDate(2026, 5, 1));
-    QVERIFY(clickEnabled(w.get(), "ButTJ"));
+    QVERIFY(clickEnabled(w.get(), "ButStat"));
     QCOMPARE(f.seams.messages, QStringList { "竹桥宝记账软件|日期选择错误，请重新选择！" });
     QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM SZTable")), before);
 
     Database::run(QStringLiteral("CREATE TRIGGER failing BEFORE INSERT ON SZTable WHEN NEW.theDate = '2025-03' "
                                  "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
     w->filters().setRange(QDate(2025, 1, 1), QDate(2025, 6, 30));
-    QVERIFY(clickEnabled(w.get(), "ButTJ"));
+    QVERIFY(clickEnabled(w.get(), "ButStat"));
     QCOMPARE(f.seams.messages.size(), 2);
     QVERIFY2(f.seams.messages.last().startsWith(u'#'), qPrintable(f.seams.messages.last()));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM SZTable")), before);
@@ -280,9 +280,9 @@ void TstReportWindows::monthlyExportAndPrintToPdf()
 {
     GuiFixture f;
     fill(f);
-    auto w = shown<TfrmSZ_M>(f);
+    auto w = shown<MonthlyReportWindow>(f);
     w->filters().setRange(QDate(2025, 1, 1), QDate(2026, 12, 31));
-    QVERIFY(clickEnabled(w.get(), "ButTJ"));
+    QVERIFY(clickEnabled(w.get(), "ButStat"));
     QVERIFY(clickEnabled(w.get(), "ButExcel"));
     const QString file = exportedFile(f.seams);
     QVERIFY2(QFileInfo(file).fileName().startsWith(QStringLiteral("我家账簿-收支月报表-")), qPrintable(file));
@@ -345,12 +345,12 @@ void TstReportWindows::analysisChartsHoldTheListsGroups()
     QFETCH(QStringList, groups);
     GuiFixture f;
     fill(f);
-    std::unique_ptr<TfrmE_I> w = income ? shown<TfrmE_I>(f) : std::unique_ptr<TfrmE_I>(shown<TfrmE_O>(f).release());
+    std::unique_ptr<IncomeAnalysisWindow> w = income ? shown<IncomeAnalysisWindow>(f) : std::unique_ptr<IncomeAnalysisWindow>(shown<ExpenseAnalysisWindow>(f).release());
     QCOMPARE(w->windowTitle(), income ? QStringLiteral("收入分析") : QStringLiteral("支出分析"));
     QCOMPARE(w->grouping()->currentText(), income ? QStringLiteral("月收入") : QStringLiteral("月支出"));
     QVERIFY(!w->filters().isTicked(income ? QStringLiteral("收入日期") : QStringLiteral("支出日期")));
     w->grouping()->setCurrentIndex(grouping);
-    QVERIFY(clickEnabled(w.get(), "ButTJ"));
+    QVERIFY(clickEnabled(w.get(), "ButStat"));
 
     const QStringList listed = column(w->grid(), 0);
     if (!groups.isEmpty())
@@ -379,7 +379,7 @@ void TstReportWindows::analysisChartsHoldTheListsGroups()
         if (sum > 0)
             positive << listed.at(i);
     }
-    if (listed.size() <= TfrmE_I::kLabelledGroups) {
+    if (listed.size() <= IncomeAnalysisWindow::kLabelledGroups) {
         auto* axis = qobject_cast<QBarCategoryAxis*>(bars->attachedAxes().value(0));
         QVERIFY(axis);
         QCOMPARE(axis->categories(), listed);
@@ -389,10 +389,10 @@ void TstReportWindows::analysisChartsHoldTheListsGroups()
         QVERIFY2(slice->label().endsWith(u'%'), qPrintable(slice->label())); // "工资 97.63%"
         slices << slice->label().section(u' ', 0, -2);
     }
-    if (positive.size() <= TfrmE_I::kPieSlices) {
+    if (positive.size() <= IncomeAnalysisWindow::kPieSlices) {
         QCOMPARE(slices, positive); // the refund of "医疗" has no slice
     } else {
-        QCOMPARE(slices.size(), TfrmE_I::kPieSlices);
+        QCOMPARE(slices.size(), IncomeAnalysisWindow::kPieSlices);
         QCOMPARE(slices.last(), QStringLiteral("其它"));
     }
     w->tabs()->setCurrentIndex(2);
@@ -411,10 +411,10 @@ void TstReportWindows::analysisEmptyResultAndExport()
 {
     GuiFixture f;
     fill(f);
-    auto w = shown<TfrmE_O>(f);
+    auto w = shown<ExpenseAnalysisWindow>(f);
     w->filters().setRange(QDate(2020, 1, 1), QDate(2020, 12, 31));
     w->filters().setTicked(QStringLiteral("支出日期"), true);
-    QVERIFY(clickEnabled(w.get(), "ButTJ"));
+    QVERIFY(clickEnabled(w.get(), "ButStat"));
     QCOMPARE(w->grid()->model()->rowCount(), 0);
     QCOMPARE(label(w.get(), "LabelCount"), QStringLiteral("数量：0"));
     QCOMPARE(label(w.get(), "LabelSum"), QStringLiteral("合计金额："));
@@ -423,7 +423,7 @@ void TstReportWindows::analysisEmptyResultAndExport()
 
     w->filters().setTicked(QStringLiteral("支出日期"), false);
     w->filters().setText(QStringLiteral("账户名称"), QStringLiteral("现金"));
-    QVERIFY(clickEnabled(w.get(), "ButTJ"));
+    QVERIFY(clickEnabled(w.get(), "ButStat"));
     QCOMPARE(label(w.get(), "LabelSum"), QStringLiteral("合计金额：28,726.00"));
     QAbstractSeries* before = w->chart(0)->series().value(0);
     QVERIFY(clickEnabled(w.get(), "ButExcel"));
@@ -442,9 +442,9 @@ void TstReportWindows::manyGroupsThinTheAxisAndKeepTheList()
     for (int day = 0; day < 900; ++day)
         record("InTable", first.addDays(day).toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("工资"),
                100 + day % 37, QStringLiteral("现金"), QStringLiteral("张伟"));
-    auto w = shown<TfrmE_I>(f);
+    auto w = shown<IncomeAnalysisWindow>(f);
     w->grouping()->setCurrentIndex(int(Grouping::Day));
-    QVERIFY(clickEnabled(w.get(), "ButTJ"));
+    QVERIFY(clickEnabled(w.get(), "ButStat"));
     QCOMPARE(w->grid()->model()->rowCount(), 900);
     auto* bars = qobject_cast<QBarSeries*>(w->chart(0)->series().value(0));
     QCOMPARE(bars->barSets().value(0)->count(), 900);
@@ -454,7 +454,7 @@ void TstReportWindows::manyGroupsThinTheAxisAndKeepTheList()
     QCOMPARE(axis->categoriesLabels().first(), QStringLiteral("2024-01-01"));
     // The pie keeps the biggest days and one slice for the rest.
     auto* pie = qobject_cast<QPieSeries*>(w->chart(2)->series().value(0));
-    QCOMPARE(pie->count(), TfrmE_I::kPieSlices);
+    QCOMPARE(pie->count(), IncomeAnalysisWindow::kPieSlices);
     QVERIFY(pie->slices().last()->label().startsWith(QStringLiteral("其它 ")));
     QCOMPARE(qRound64(pie->sum() * 100), w->result().totalCents);
     w->tabs()->setCurrentIndex(2);
@@ -482,17 +482,17 @@ void TstReportWindows::pieNamesEveryGroupWithItsShare()
         positiveCents += amount > 0 ? qRound64(amount * 100) : 0;
     }
     f.db.dm->refillAll();
-    TfrmMain main(f.context);
+    MainWindow main(f.context);
     main.setQuit([] {});
     main.bookOpened();
     main.resize(1024, 618);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QVERIFY(main.runCommand(QStringLiteral("actExpenseAnalysis")));
-    auto* w = qobject_cast<TfrmE_I*>(main.findChild<QMdiArea*>()->activeSubWindow()->widget());
+    auto* w = qobject_cast<IncomeAnalysisWindow*>(main.findChild<QMdiArea*>()->activeSubWindow()->widget());
     QVERIFY(w);
     w->grouping()->setCurrentIndex(int(Grouping::Category));
-    QVERIFY(clickEnabled(w, "ButTJ"));
+    QVERIFY(clickEnabled(w, "ButStat"));
     w->tabs()->setCurrentIndex(2);
     QChart* chart = w->chart(2);
     auto* pie = qobject_cast<QPieSeries*>(chart->series().value(0));
@@ -546,9 +546,9 @@ void TstReportWindows::inputsAreKnownByTheirLabels()
 {
     GuiFixture f;
     fill(f);
-    auto month = shown<TfrmSZ_M>(f);
+    auto month = shown<MonthlyReportWindow>(f);
     checkLabelsNameFields(month.get(), {});
-    auto analysis = shown<TfrmE_I>(f);
+    auto analysis = shown<IncomeAnalysisWindow>(f);
     checkLabelsNameFields(analysis.get(), { QStringLiteral("统计的项") });
 }
 
@@ -556,7 +556,7 @@ void TstReportWindows::menuItemsOpenTheWindowsAndWorkbooks()
 {
     GuiFixture f;
     fill(f);
-    TfrmMain main(f.context);
+    MainWindow main(f.context);
     main.setQuit([] {});
     main.bookOpened();
     const std::pair<const char*, const char*> windows[] = { { "actMonthReport", "TfrmSZ_M" },

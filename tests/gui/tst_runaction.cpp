@@ -1,7 +1,7 @@
 // Engine errors at a save, for real: a full disk (the database may not grow
 // by a page) and a file that cannot be written. The user reads the Chinese
 // message, the engine's text sits in the details, and nothing is written.
-#include "books/ui/TfrmNewBook.h"
+#include "books/ui/NewBookDialog.h"
 #include "store/ui/RunAction.h"
 
 #include "GuiTestBase.h"
@@ -200,7 +200,7 @@ private slots:
         GuiFixture f;
         const QStringList before = everything(f.db);
         fillTheDisk();
-        TfrmNewBook dialog(f.context);
+        NewBookDialog dialog(f.context);
         dialog.show();
         child<QLineEdit>(&dialog, "EditName")->setText(QStringLiteral("我家账簿"));
         QTest::mouseClick(child<QPushButton>(&dialog, "ButNext"), Qt::LeftButton);

@@ -2,9 +2,9 @@
 // a run, the status line, the export read back with orcus (made from the
 // last run, not from a grouping chosen since), and both commands of the main
 // window.
-#include "app/ui/TfrmMain.h"
-#include "reports/ui/TfrmPage1.h"
-#include "reports/ui/TfrmPage2.h"
+#include "app/ui/MainWindow.h"
+#include "reports/ui/StatisticsWindow.h"
+#include "reports/ui/DebtStatisticsWindow.h"
 #include "store/Database.h"
 #include "store/ui/FilterGroup.h"
 
@@ -112,7 +112,7 @@ private slots:
     void incomeExpenseWindow()
     {
         StatFixture f;
-        auto w = f.open<TfrmPage1>();
+        auto w = f.open<StatisticsWindow>();
         QCOMPARE(w->windowTitle(), u8("收支统计表"));
         FilterGroup& filters = w->filters();
         QCOMPARE(filters.title(), u8("统计条件"));
@@ -175,7 +175,7 @@ private slots:
     void debtCreditWindow()
     {
         StatFixture f;
-        auto w = f.open<TfrmPage2>();
+        auto w = f.open<DebtStatisticsWindow>();
         QCOMPARE(w->windowTitle(), u8("债务债权统计表"));
         QVERIFY(w->filters().isTicked(u8("日        期")));
         QVERIFY(!child<QPushButton>(w.get(), "ButExcel")->isEnabled());
@@ -205,13 +205,13 @@ private slots:
     void openedFromTheMainWindow()
     {
         StatFixture f;
-        TfrmMain main(f.context);
+        MainWindow main(f.context);
         main.bookOpened();
         main.resize(1024, 618);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        const std::pair<const char*, const char*> commands[] = { { "actStatistics", "frmPage1" },
-                                                                 { "actDebtStatistics", "frmPage2" } };
+        const std::pair<const char*, const char*> commands[] = { { "actStatistics", "TfrmPage1" },
+                                                                 { "actDebtStatistics", "TfrmPage2" } };
         for (const auto& [command, window] : commands) {
             QAction* action = main.action(u8(command));
             QVERIFY2(action && action->isEnabled(), command);

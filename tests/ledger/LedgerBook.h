@@ -55,7 +55,7 @@ struct LedgerBook {
         Database::exec(u("INSERT INTO PD (PName, BName, theState) VALUES ('老王', '甲', '启用')"));
     }
 
-    TfrmDM& dm() { return *db.dm; }
+    DataModule& dm() { return *db.dm; }
 
     qint64 save(const RecordKind& kind, RecordValues values)
     {

@@ -12,7 +12,7 @@ namespace {
 class Records : public ::testing::Test {
 protected:
     LedgerBook book;
-    TfrmDM& dm() { return book.dm(); }
+    DataModule& dm() { return book.dm(); }
     QStringList rows(const char* sql) const { return book.db.rows(u(sql)); }
     void expectRefused(const Checked& result, const char* message, Field field)
     {

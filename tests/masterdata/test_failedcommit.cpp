@@ -35,7 +35,7 @@ qint64 idOf(const char* table, const char* column, const char* name)
 
 struct Action {
     const char* name;
-    std::function<Checked(TfrmDM&)> run;
+    std::function<Checked(DataModule&)> run;
     const char* changedDefault; // the state default the action moves, when it does
 };
 
@@ -43,38 +43,38 @@ std::vector<Action> actions()
 {
     return {
         { "rename an income category",
-            [](TfrmDM& dm) {
+            [](DataModule& dm) {
                 return saveEntry(inList(), idOf("InD", "IName", "工资"), { s("薪水"), {}, {} }, s("工资"), dm);
             },
             "薪水" },
         { "rename an account",
-            [](TfrmDM& dm) {
+            [](DataModule& dm) {
                 return saveAccountEdit(
                     idOf("SAccount", "AName", "现金"), { s("现金"), s("爸爸"), s("钱包"), {}, {} }, s("现金"), dm);
             },
             "钱包" },
         { "rename a member",
-            [](TfrmDM& dm) {
+            [](DataModule& dm) {
                 return saveMember(idOf("SFamily", "FName", "爸爸"), { s("老爸"), {}, {}, {} }, s("爸爸"), dm);
             },
             "老爸" },
         { "add an expense category",
-            [](TfrmDM& dm) {
+            [](DataModule& dm) {
                 return addEntry(outList(), { s("交通"), {}, {} }, dm);
             },
             nullptr },
         { "add an account",
-            [](TfrmDM& dm) {
+            [](DataModule& dm) {
                 return addAccount({ s("现金"), s("爸爸"), s("工资卡"), s("10"), {} }, dm);
             },
             nullptr },
         { "add a member",
-            [](TfrmDM& dm) {
+            [](DataModule& dm) {
                 return addMember({ s("妈妈"), {}, {}, {} }, dm);
             },
             nullptr },
         { "save the default items",
-            [](TfrmDM& dm) {
+            [](DataModule& dm) {
                 DefaultItems items = *readDefaultItems(dm.book());
                 items.OName = s("房租");
                 items.TX_T = true;

@@ -20,7 +20,7 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 const QString kBook = s("甲");
 const QString kOther = s("乙");
 
-using Save = std::function<Checked(TfrmDM&, qint64 id, const QString& newName)>;
+using Save = std::function<Checked(DataModule&, qint64 id, const QString& newName)>;
 
 struct RenameCase {
     const char* label;
@@ -122,7 +122,7 @@ const std::vector<RenameCase>& renameCases()
           "UList.FName", "UPlan.FName[收入]", "ChangeT.FName", "SAccount.FName", "UWarn.FName", "UThing.FName",
           "SFamily.FName"},
          {}, "UList",
-         [](TfrmDM& dm, qint64 id, const QString& name) {
+         [](DataModule& dm, qint64 id, const QString& name) {
              return saveMember(id, {name, s("本人"), QDate(1980, 1, 1), {}}, s("张三"), dm);
          }},
         {"account", accountList, "现金卡", "钱包", "工行卡",
@@ -130,26 +130,26 @@ const std::vector<RenameCase>& renameCases()
           "InTable.AName", "OutTable.AName", "SMRX.AName", "TList.AName", "TTable.AName", "TTableR.AName",
           "UList.AName", "UPlan.AName[支出]", "ChangeT.OldN", "ChangeT.NewN", "SAccount.AName", "UBillRule.theValue[账户]"},
          {}, "OutTable",
-         [](TfrmDM& dm, qint64 id, const QString& name) {
+         [](DataModule& dm, qint64 id, const QString& name) {
              return saveAccountEdit(id, {s("现金"), s("张三"), name, {}, {}}, s("现金卡"), dm);
          }},
         {"income", inList, "工资", "薪水", "奖金",
          {"InTable.IName", "UPlan.PName[收入]", "SMRX.IName", "InD.IName", "UBillRule.theValue[收入]"},
          {"UPlan.PName[支出]", "UList.theType", "OutD.OName", "UBillRule.theValue[支出]"}, "UPlan",
-         [](TfrmDM& dm, qint64 id, const QString& name) { return saveEntry(inList(), id, {name, {}, {}}, s("工资"), dm); }},
+         [](DataModule& dm, qint64 id, const QString& name) { return saveEntry(inList(), id, {name, {}, {}}, s("工资"), dm); }},
         {"expense", outList, "赡养费", "孝敬", "餐饮",
          {"OutTable.OName", "UPlan.PName[支出]", "SMRX.OName", "OutD.OName", "UBillRule.theValue[支出]"},
          {"UPlan.PName[收入]", "UList.theType", "InD.IName", "UBillRule.theValue[收入]"}, "UPlan",
-         [](TfrmDM& dm, qint64 id, const QString& name) {
+         [](DataModule& dm, qint64 id, const QString& name) {
              return saveEntry(outList(), id, {name, {}, s("300")}, s("赡养费"), dm);
          }},
         {"investment", tzList, "股票", "股份", "基金",
          {"TTable.TName", "UPlan.PName[投资]", "SMRX.TName", "TD.TName"}, {"UPlan.PName[支出]", "UList.theType"},
-         "UPlan", [](TfrmDM& dm, qint64 id, const QString& name) { return saveEntry(tzList(), id, {name, {}, {}}, s("股票"), dm); }},
+         "UPlan", [](DataModule& dm, qint64 id, const QString& name) { return saveEntry(tzList(), id, {name, {}, {}}, s("股票"), dm); }},
         {"counterparty", peopleList, "李四", "李肆", "赵六",
          {"Debt.DPro", "Borrow.BPro", "UPlan.PName[债务]", "UPlan.PName[债权]", "SMRX.PName", "PD.PName"},
          {"UPlan.PName[收入]"}, "Borrow",
-         [](TfrmDM& dm, qint64 id, const QString& name) { return saveEntry(peopleList(), id, {name, {}, {}}, s("李四"), dm); }},
+         [](DataModule& dm, qint64 id, const QString& name) { return saveEntry(peopleList(), id, {name, {}, {}}, s("李四"), dm); }},
     };
     return cases;
 }

@@ -28,7 +28,7 @@ protected:
         db.state.bookName = s("甲");
     }
     TestDb db;
-    TfrmDM& dm() { return *db.dm; }
+    DataModule& dm() { return *db.dm; }
 };
 
 } // namespace

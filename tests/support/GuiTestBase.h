@@ -23,9 +23,7 @@ public:
     void refreshOverview() override { ++refreshed; }
     void endProgram() override { ++ended; }
     void openBookDialog() override { ++openBookAsked; }
-    bool journal = true;
     QList<JournalFilter> journals;
-    bool canOpenJournal() const override { return journal; }
     void openJournal(const JournalFilter& filter) override { journals << filter; }
 };
 

@@ -33,7 +33,7 @@ TestDb::TestDb()
     Database::open(file);
     state.programFolder = dir.path();
     state.startDate = clock.today().toString(QStringLiteral("yyyy-MM-dd"));
-    dm = std::make_unique<TfrmDM>(state, clock);
+    dm = std::make_unique<DataModule>(state, clock);
 }
 
 TestDb::~TestDb()

@@ -2,7 +2,7 @@
 // A fresh database file per test, made from the real schema, with the data
 // module opened on it and a clock that says what the test wants.
 #include "store/Refusal.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <QTemporaryDir>
 
@@ -46,7 +46,7 @@ public:
     QString file;
     BookState state;
     FixedClock clock;
-    std::unique_ptr<TfrmDM> dm;
+    std::unique_ptr<DataModule> dm;
 };
 
 } // namespace zqb::test

@@ -3,7 +3,7 @@
 #include "UpdaterTestKit.h"
 #include "updater/ProgramLock.h"
 #include "updater/UpdateSession.h"
-#include "updater/ui/TfrmMain.h"
+#include "updater/ui/UpdaterWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,9 +74,9 @@ class TstUpdaterWindow : public QObject {
     std::unique_ptr<Installation> folder;
     Scripted seams;
 
-    std::unique_ptr<TfrmMain> open()
+    std::unique_ptr<UpdaterWindow> open()
     {
-        auto window = std::make_unique<TfrmMain>(folder->path(), seams.seams());
+        auto window = std::make_unique<UpdaterWindow>(folder->path(), seams.seams());
         window->show();
         return window;
     }

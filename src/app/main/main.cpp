@@ -6,10 +6,10 @@
 #include "app/Startup.h"
 #include "app/ui/Icons.h"
 #include "app/ui/QtSeams.h"
-#include "app/ui/TfrmMain.h"
+#include "app/ui/MainWindow.h"
 #include "store/BookState.h"
 #include "store/Database.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -63,7 +63,7 @@ void installAutotestQuit()
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (!widget->isVisible())
                 continue;
-            out << widget->metaObject()->className() << ' ' << widget->windowTitle() << '\n';
+            out << (widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : widget->objectName()) << ' ' << widget->windowTitle() << '\n';
             shown = shown ? shown : widget;
         }
         out.flush();
@@ -129,12 +129,12 @@ int main(int argc, char* argv[])
     context.seams = desktop.seams();
     context.state = &state;
     context.install = zqb::InstallSettings::load(folder);
-    zqb::TfrmDM dm(state, *context.seams.clock);
+    zqb::DataModule dm(state, *context.seams.clock);
     context.dm = &dm;
 
     int code = 0;
     {
-        zqb::TfrmMain main(context);
+        zqb::MainWindow main(context);
         if (main.FormCreate() && !main.ended() && !g_autotestDone) {
             main.show();
             code = QApplication::exec();

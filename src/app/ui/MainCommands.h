@@ -1,13 +1,12 @@
 #pragma once
 // The commands of the main window as data: where each sits in the menus and
-// on the toolbar, and what it runs. A command whose window is not built yet
-// has no handler and stays disabled; the window's author fills it in here.
+// on the toolbar, and what it runs. A row without a name is a separator.
 #include <span>
 
 namespace zqb {
 
-class TfrmMain;
-using CommandHandler = void (*)(TfrmMain&);
+class MainWindow;
+using CommandHandler = void (*)(MainWindow&);
 
 enum CommandFlag : unsigned {
     NoFlags = 0,
@@ -24,7 +23,7 @@ struct Command {
     const char* toolbar; // caption under the toolbar picture, nullptr: not on the toolbar
     const char* icon; // picture under :/icons, nullptr: none
     unsigned flags;
-    CommandHandler handler; // nullptr: not built yet, disabled
+    CommandHandler handler; // nullptr only on a separator
 };
 
 struct MenuInfo {

@@ -1,6 +1,6 @@
 #include "books/ui/WizardStep.h"
 
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/RunAction.h"

@@ -4,7 +4,7 @@
 // a finishing button that leads to the next step.
 #include "store/ui/WindowContext.h"
 #include "books/Wizard.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <QDialog>
 #include <QMap>

@@ -122,7 +122,7 @@ namespace {
 // The category of a row is picked from the book's list of its kind, or typed.
 class CategoryDelegate final : public QStyledItemDelegate {
 public:
-    CategoryDelegate(TfrmDM& dm, const QList<BillRow>& rows, QObject* parent)
+    CategoryDelegate(DataModule& dm, const QList<BillRow>& rows, QObject* parent)
         : QStyledItemDelegate(parent), m_dm(dm), m_rows(rows)
     {
     }
@@ -146,7 +146,7 @@ public:
     }
 
 private:
-    TfrmDM& m_dm;
+    DataModule& m_dm;
     const QList<BillRow>& m_rows;
 };
 
@@ -166,7 +166,7 @@ BillImportDialog::BillImportDialog(const WindowContext& context, QWidget* parent
     setWindowTitle(kCaption);
     setModal(true);
     resize(980, 620);
-    TfrmDM& dm = *context.dm;
+    DataModule& dm = *context.dm;
 
     auto* fileGroup = new QGroupBox(QStringLiteral("账单文件"), this);
     fileGroup->setObjectName(QStringLiteral("GroupBox1"));
@@ -476,7 +476,7 @@ BillMapDialog::BillMapDialog(const WindowContext& context, const BillLayout& gue
         m_boxes.append({ field, box });
     }
     const DialogButtonRow buttons = makeDialogButtons(
-        this, { { QStringLiteral("确定"), QStringLiteral("ButOk"), true }, { QStringLiteral("取消"), QStringLiteral("ButCancel") } });
+        this, { { QStringLiteral("确定"), QStringLiteral("ButOK"), true }, { QStringLiteral("取消"), QStringLiteral("ButCancel") } });
     connect(buttons.buttons[0], &QPushButton::clicked, this, &BillMapDialog::ButOkClick);
     connect(buttons.buttons[1], &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

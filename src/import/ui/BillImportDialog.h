@@ -97,9 +97,4 @@ private:
     QComboBox* m_value;
 };
 
-class TfrmD_Bill final : public BillImportDialog {
-public:
-    explicit TfrmD_Bill(const WindowContext& c, QWidget* p = nullptr) : BillImportDialog(c, p) { }
-};
-
 } // namespace zqb

@@ -36,29 +36,29 @@ private:
     QPushButton* m_import;
 };
 
-class TfrmD_In final : public ImportDialog {
+class IncomeImportDialog final : public ImportDialog {
 public:
-    explicit TfrmD_In(const WindowContext& c, QWidget* p = nullptr) : ImportDialog(c, incomeImport(), p) { }
+    explicit IncomeImportDialog(const WindowContext& c, QWidget* p = nullptr) : ImportDialog(c, incomeImport(), p) { }
 };
-class TfrmD_Out final : public ImportDialog {
+class ExpenseImportDialog final : public ImportDialog {
 public:
-    explicit TfrmD_Out(const WindowContext& c, QWidget* p = nullptr) : ImportDialog(c, expenseImport(), p) { }
+    explicit ExpenseImportDialog(const WindowContext& c, QWidget* p = nullptr) : ImportDialog(c, expenseImport(), p) { }
 };
-class TfrmD_A final : public ImportDialog {
+class TransferImportDialog final : public ImportDialog {
 public:
-    explicit TfrmD_A(const WindowContext& c, QWidget* p = nullptr) : ImportDialog(c, transferImport(), p) { }
+    explicit TransferImportDialog(const WindowContext& c, QWidget* p = nullptr) : ImportDialog(c, transferImport(), p) { }
 };
-class TfrmD_B final : public ImportDialog {
+class DebtImportDialog final : public ImportDialog {
 public:
-    explicit TfrmD_B(const WindowContext& c, QWidget* p = nullptr) : ImportDialog(c, debtImport(), p) { }
+    explicit DebtImportDialog(const WindowContext& c, QWidget* p = nullptr) : ImportDialog(c, debtImport(), p) { }
 };
-class TfrmD_D final : public ImportDialog {
+class CreditImportDialog final : public ImportDialog {
 public:
-    explicit TfrmD_D(const WindowContext& c, QWidget* p = nullptr) : ImportDialog(c, creditImport(), p) { }
+    explicit CreditImportDialog(const WindowContext& c, QWidget* p = nullptr) : ImportDialog(c, creditImport(), p) { }
 };
-class TfrmD_T final : public ImportDialog {
+class InvestmentImportDialog final : public ImportDialog {
 public:
-    explicit TfrmD_T(const WindowContext& c, QWidget* p = nullptr) : ImportDialog(c, investmentImport(), p) { }
+    explicit InvestmentImportDialog(const WindowContext& c, QWidget* p = nullptr) : ImportDialog(c, investmentImport(), p) { }
 };
 
 } // namespace zqb

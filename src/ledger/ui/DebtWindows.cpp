@@ -2,8 +2,8 @@
 
 #include "ledger/ui/StepDialogs.h"
 #include "ledger/ui/StepParts.h"
-#include "ledger/ui/TfrmBorrow_R.h"
-#include "ledger/ui/TfrmBorrow_V.h"
+#include "ledger/ui/RepayDialog.h"
+#include "ledger/ui/RepayRecordsDialog.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/RunAction.h"
 
@@ -18,7 +18,7 @@ RecordWindowSpec debtOrCredit(bool debt)
     const QString word = debt ? s("债务") : s("债权");
     const QString party = debt ? s("债权人") : s("债务人");
     RecordWindowSpec spec;
-    spec.objectName = debt ? QStringLiteral("frmBorrow") : QStringLiteral("frmDebt");
+    spec.objectName = debt ? QStringLiteral("TfrmBorrow") : QStringLiteral("TfrmDebt");
     spec.caption = word;
     spec.groupCaption = word + s("信息");
     spec.fields = {
@@ -88,7 +88,7 @@ void DebtOrCreditWindow::R1Click()
             amountCaption = f.caption;
     if (!hasCurrent() || !repayable(current(amountCaption).toDouble()))
         return;
-    TfrmBorrow_R dialog(m_context, m_kind, currentId(), this);
+    RepayDialog dialog(m_context, m_kind, currentId(), this);
     if (dialog.exec() == QDialog::Accepted)
         Ref();
 }
@@ -97,7 +97,7 @@ void DebtOrCreditWindow::V1Click()
 {
     if (!hasCurrent())
         return;
-    TfrmBorrow_V dialog(m_context, m_kind, currentId(), this);
+    RepayRecordsDialog dialog(m_context, m_kind, currentId(), this);
     dialog.exec();
     Ref();
 }
@@ -115,7 +115,7 @@ void DebtOrCreditWindow::B1Click()
 {
     if (!hasCurrent())
         return;
-    TfrmBList dialog(m_context, m_kind, currentId(), s("增减") + steps::kindWord(m_kind) + s("记录"), this);
+    AmountChangesDialog dialog(m_context, m_kind, currentId(), s("增减") + steps::kindWord(m_kind) + s("记录"), this);
     dialog.exec();
 }
 
@@ -130,12 +130,12 @@ void DebtOrCreditWindow::N4Click()
         Ref();
 }
 
-TfrmBorrow::TfrmBorrow(const WindowContext& context, QWidget* parent)
+DebtWindow::DebtWindow(const WindowContext& context, QWidget* parent)
     : DebtOrCreditWindow(context, debtKind(), debtWindow(), parent)
 {
 }
 
-TfrmDebt::TfrmDebt(const WindowContext& context, QWidget* parent)
+CreditWindow::CreditWindow(const WindowContext& context, QWidget* parent)
     : DebtOrCreditWindow(context, creditKind(), creditWindow(), parent)
 {
 }

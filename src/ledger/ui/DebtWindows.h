@@ -25,17 +25,17 @@ private:
 };
 
 // Money the family owes a creditor.
-class TfrmBorrow final : public DebtOrCreditWindow {
+class DebtWindow final : public DebtOrCreditWindow {
     Q_OBJECT
 public:
-    explicit TfrmBorrow(const WindowContext& context, QWidget* parent = nullptr);
+    explicit DebtWindow(const WindowContext& context, QWidget* parent = nullptr);
 };
 
 // Money a debtor owes the family.
-class TfrmDebt final : public DebtOrCreditWindow {
+class CreditWindow final : public DebtOrCreditWindow {
     Q_OBJECT
 public:
-    explicit TfrmDebt(const WindowContext& context, QWidget* parent = nullptr);
+    explicit CreditWindow(const WindowContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace zqb

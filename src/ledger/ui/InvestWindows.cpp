@@ -14,7 +14,7 @@ const RecordWindowSpec& investmentWindow()
 {
     static const RecordWindowSpec spec = [] {
         RecordWindowSpec w;
-        w.objectName = QStringLiteral("frmTZ");
+        w.objectName = QStringLiteral("TfrmTZ");
         w.caption = s("投资");
         w.groupCaption = s("投资");
         w.fields = {

@@ -1,7 +1,7 @@
 #include "ledger/ui/RecordWindow.h"
 
 #include "ledger/ui/RecordFilterDialog.h"
-#include "masterdata/ui/TfrmTXMes.h"
+#include "masterdata/ui/ThresholdReachedDialog.h"
 #include "store/Formats.h"
 #include "store/TextLimits.h"
 #include "store/ui/BookGrid.h"
@@ -89,13 +89,13 @@ RecordWindow::RecordWindow(const WindowContext& context, const RecordKind& kind,
     };
     m_navigator = new Navigator(m_grid, this);
     m_new = makeButton(QStringLiteral("新增（&N）"), "ButNew");
-    m_med = makeButton(QStringLiteral("修改（&E）"), "ButMed");
+    m_med = makeButton(QStringLiteral("修改（&E）"), "ButEdit");
     m_save = makeButton(QStringLiteral("保存（&S）"), "ButSave");
     m_saveEdit = makeButton(QStringLiteral("保存（&S）"), "ButSaveEdit");
-    m_cancel = makeButton(QStringLiteral("取消（&C）"), "ButCan");
-    m_delete = makeButton(QStringLiteral("删除（&D）"), "ButDel");
+    m_cancel = makeButton(QStringLiteral("取消（&C）"), "ButCancel");
+    m_delete = makeButton(QStringLiteral("删除（&D）"), "ButDelete");
     m_query = makeButton(QStringLiteral("查询（&Q）"), "ButQuery");
-    m_exit = makeButton(QStringLiteral("退出（&X）"), "ButExi");
+    m_exit = makeButton(QStringLiteral("退出（&X）"), "ButExit");
     auto* bar = new QHBoxLayout;
     bar->addWidget(m_navigator);
     bar->addSpacing(12);

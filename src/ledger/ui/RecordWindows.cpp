@@ -35,13 +35,13 @@ RecordWindowSpec incomeOrExpense(const char* objectName, const char* word, PickK
 
 const RecordWindowSpec& incomeWindow()
 {
-    static const RecordWindowSpec spec = incomeOrExpense("frmInTable", "收入", PickKind::InType);
+    static const RecordWindowSpec spec = incomeOrExpense("TfrmInTable", "收入", PickKind::InType);
     return spec;
 }
 
 const RecordWindowSpec& expenseWindow()
 {
-    static const RecordWindowSpec spec = incomeOrExpense("frmOutTable", "支出", PickKind::OutType);
+    static const RecordWindowSpec spec = incomeOrExpense("TfrmOutTable", "支出", PickKind::OutType);
     return spec;
 }
 
@@ -49,7 +49,7 @@ const RecordWindowSpec& transferWindow()
 {
     static const RecordWindowSpec spec = [] {
         RecordWindowSpec w;
-        w.objectName = QStringLiteral("frmChangeT");
+        w.objectName = QStringLiteral("TfrmChangeT");
         w.caption = s("转账");
         w.groupCaption = s("账户转帐");
         w.fields = {

@@ -3,7 +3,7 @@
 #include "ledger/Ledger.h"
 #include "ledger/ui/StepParts.h"
 #include "store/Formats.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/LookupCombo.h"
@@ -40,9 +40,9 @@ RecordWords recordWords(const RecordKind& kind)
 
 QString changeStem(const RecordKind& kind)
 {
-    return steps::isDebt(kind)  ? QStringLiteral("frmB_ZJ")
-        : steps::isCredit(kind) ? QStringLiteral("frmD_ZJ")
-                                : QStringLiteral("frmTZ_ZJ");
+    return steps::isDebt(kind)  ? QStringLiteral("TfrmB_ZJ")
+        : steps::isCredit(kind) ? QStringLiteral("TfrmD_ZJ")
+                                : QStringLiteral("TfrmTZ_ZJ");
 }
 
 class ChangeAmountForm : public QObject {
@@ -180,11 +180,11 @@ ChangeAmountDialog::ChangeAmountDialog(
     new ChangeAmountForm(this, context, kind, recordId, increase);
 }
 
-TfrmBList::TfrmBList(
+AmountChangesDialog::AmountChangesDialog(
     const WindowContext& context, const RecordKind& kind, qint64 recordId, const QString& caption, QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmBList"));
+    setObjectName(QStringLiteral("TfrmBList"));
     setWindowTitle(caption);
     setModal(true);
     auto* grid = new BookGrid(context, this);

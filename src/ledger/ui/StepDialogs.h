@@ -18,11 +18,11 @@ public:
                        QWidget* parent = nullptr);
 };
 
-// "增减…记录" (TfrmBList): the record's increases and decreases, newest first.
-class TfrmBList : public QDialog {
+// "增减…记录" (AmountChangesDialog): the record's increases and decreases, newest first.
+class AmountChangesDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrmBList(const WindowContext& context, const RecordKind& kind, qint64 recordId, const QString& caption,
+    AmountChangesDialog(const WindowContext& context, const RecordKind& kind, qint64 recordId, const QString& caption,
               QWidget* parent = nullptr);
 };
 

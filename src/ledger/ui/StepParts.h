@@ -55,12 +55,12 @@ inline QString kindWord(const RecordKind& kind)
     return isDebt(kind) ? s("债务") : isCredit(kind) ? s("债权") : s("投资");
 }
 
-// The object-name stem of a kind's dialogs: frmBorrow_R, frmDebt_V …
+// The object-name stem of a kind's dialogs: TfrmBorrow_R, TfrmDebt_V …
 inline QString dialogStem(const RecordKind& kind)
 {
-    return isDebt(kind)  ? QStringLiteral("frmBorrow")
-        : isCredit(kind) ? QStringLiteral("frmDebt")
-                         : QStringLiteral("frmTZ");
+    return isDebt(kind)  ? QStringLiteral("TfrmBorrow")
+        : isCredit(kind) ? QStringLiteral("TfrmDebt")
+                         : QStringLiteral("TfrmTZ");
 }
 
 } // namespace zqb::steps

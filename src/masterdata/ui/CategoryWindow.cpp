@@ -29,7 +29,7 @@ ListWindowSpec listWindow(const char* objectName, const QString& caption, const 
 const CategoryKind& inKind()
 {
     static const CategoryKind k { inList(), [] {
-        ListWindowSpec w = listWindow("frmIn_Manage", QStringLiteral("收入类别"), QStringLiteral("收入类别"));
+        ListWindowSpec w = listWindow("TfrmIn_Manage", QStringLiteral("收入类别"), QStringLiteral("收入类别"));
         w.lookup = PickKind::InType;
         return w;
     }() };
@@ -39,7 +39,7 @@ const CategoryKind& inKind()
 const CategoryKind& outKind()
 {
     static const CategoryKind k { outList(), [] {
-        ListWindowSpec w = listWindow("frmOut_Manage", QStringLiteral("支出类别"), QStringLiteral("支出类别"), true);
+        ListWindowSpec w = listWindow("TfrmOut_Manage", QStringLiteral("支出类别"), QStringLiteral("支出类别"), true);
         w.lookup = PickKind::OutType;
         return w;
     }() };
@@ -49,7 +49,7 @@ const CategoryKind& outKind()
 const CategoryKind& tzKind()
 {
     static const CategoryKind k { tzList(), [] {
-        ListWindowSpec w = listWindow("frmT_Manage", QStringLiteral("投资类别"), QStringLiteral("投资类别"));
+        ListWindowSpec w = listWindow("TfrmT_Manage", QStringLiteral("投资类别"), QStringLiteral("投资类别"));
         w.lookup = PickKind::TZType;
         w.reloadAfterEdit = true;
         return w;
@@ -60,7 +60,7 @@ const CategoryKind& tzKind()
 const CategoryKind& peopleKind()
 {
     static const CategoryKind k { peopleList(), [] {
-        ListWindowSpec w = listWindow("frmP_Manage", QStringLiteral("往来人员"), QStringLiteral("往来人员"));
+        ListWindowSpec w = listWindow("TfrmP_Manage", QStringLiteral("往来人员"), QStringLiteral("往来人员"));
         w.lookup = PickKind::PType;
         w.titleSort = true;
         return w;

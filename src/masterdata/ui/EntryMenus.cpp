@@ -1,7 +1,7 @@
 #include "masterdata/ui/EntryMenus.h"
 
-#include "masterdata/ui/TfrmJZCS.h"
-#include "masterdata/ui/TfrmPY.h"
+#include "masterdata/ui/UseCountDialog.h"
+#include "masterdata/ui/PinyinCodeDialog.h"
 
 #include <QDialog>
 
@@ -23,7 +23,7 @@ void addStateItems(ListWindow& window, const QString& table)
 void addPinyinItem(ListWindow& window, const QString& table, bool separatorBefore)
 {
     window.addMenuItem({ QStringLiteral("修改拼音码 &P"), QStringLiteral("MenuPY"), false, separatorBefore }, [&window, table] {
-        TfrmPY dialog(window.context(), table, window.currentId(),
+        PinyinCodeDialog dialog(window.context(), table, window.currentId(),
                       window.currentName() + QStringLiteral(" 拼音码 修改"),
                       window.current(QStringLiteral("拼音码")).toString(), &window);
         if (dialog.exec() == QDialog::Accepted)
@@ -34,7 +34,7 @@ void addPinyinItem(ListWindow& window, const QString& table, bool separatorBefor
 void addUseCountItem(ListWindow& window, const QString& table)
 {
     window.addMenuItem({ QStringLiteral("修改记账次数 &A"), QStringLiteral("MenuCount"), true }, [&window, table] {
-        TfrmJZCS dialog(window.context(), table, window.currentId(),
+        UseCountDialog dialog(window.context(), table, window.currentId(),
                         window.currentName() + QStringLiteral(" 的记账次数"),
                         window.current(QStringLiteral("记账次数")).toString(), &window);
         if (dialog.exec() == QDialog::Accepted)
@@ -46,7 +46,7 @@ void addJournalItem(ListWindow& window, const QString& text, bool member)
 {
     MenuItemSpec item { text, QStringLiteral("MenuView"), true };
     MainFrame* main = window.context().main;
-    item.available = [main] { return main && main->canOpenJournal(); };
+    item.available = [main] { return main != nullptr; };
     window.addMenuItem(item, [&window, main, member] {
         JournalFilter filter;
         (member ? filter.member : filter.account) = window.currentName();

@@ -91,7 +91,7 @@ PlanListWindow::PlanListWindow(const WindowContext& context, Mode mode, QWidget*
     : QWidget(parent), m_context(context), m_mode(mode)
 {
     const bool executes = mode == Mode::Execute;
-    setObjectName(executes ? QStringLiteral("frmPlan_EX") : QStringLiteral("frmPlan_V"));
+    setObjectName(executes ? QStringLiteral("TfrmPlan_EX") : QStringLiteral("TfrmPlan_V"));
     setWindowTitle(executes ? QStringLiteral("执行计划") : QStringLiteral("查看计划"));
 
     auto* group = new QGroupBox(QStringLiteral("查询条件"), this);

@@ -1,6 +1,6 @@
 #include "plans/ui/PlanRunner.h"
 
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 #include "store/ui/RunAction.h"
 
 #include <QProgressBar>

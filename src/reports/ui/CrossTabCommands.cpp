@@ -1,7 +1,7 @@
 #include "reports/ui/CrossTabCommands.h"
 
 #include "store/ExcelReport.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 #include "store/ui/ExcelExport.h"
 #include "store/ui/RunAction.h"
 

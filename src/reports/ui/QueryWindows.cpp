@@ -4,12 +4,12 @@
 
 namespace zqb {
 
-TfrmA_Q::TfrmA_Q(const WindowContext& context, QWidget* parent)
+AccountQueryWindow::AccountQueryWindow(const WindowContext& context, QWidget* parent)
     : QueryWindow(context, reports::accountQuery(), parent)
 {
 }
 
-void TfrmA_Q::showType(const QString& type)
+void AccountQueryWindow::showType(const QString& type)
 {
     filters().setText(reports::kAccountTypeFilter, type);
     run(false);

@@ -6,7 +6,7 @@
 #include "store/Database.h"
 #include "store/Formats.h"
 #include "store/ListPage.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 #include "store/ui/RunAction.h"
 
 #include <QColor>

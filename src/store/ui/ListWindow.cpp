@@ -129,12 +129,12 @@ ListWindow::ListWindow(const WindowContext& context, ListWindowSpec spec, QWidge
     m_navigator = new Navigator(m_grid, this);
     m_new = makeButton(QStringLiteral("新增（&N）"), "ButNew");
     if (!m_spec.editText.isEmpty())
-        m_med = makeButton(m_spec.editText, "ButMed");
+        m_med = makeButton(m_spec.editText, "ButEdit");
     // Two buttons of one caption in one place: only the one of the mode shows.
     m_save = makeButton(QStringLiteral("保存（&S）"), "ButSave");
     m_saveEdit = makeButton(QStringLiteral("保存（&S）"), "ButSaveEdit");
-    m_cancel = makeButton(QStringLiteral("取消（&C）"), "ButCan");
-    m_delete = makeButton(QStringLiteral("删除（&D）"), "ButDel");
+    m_cancel = makeButton(QStringLiteral("取消（&C）"), "ButCancel");
+    m_delete = makeButton(QStringLiteral("删除（&D）"), "ButDelete");
     m_exit = makeButton(QStringLiteral("退出（&X）"), "ButExit");
 
     auto* bar = new QHBoxLayout;

@@ -6,7 +6,7 @@
 // save rules; the base runs every save and delete as one action.
 #include "store/ListQuery.h"
 #include "store/Refusal.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 #include "store/ui/RunAction.h"
 #include "store/ui/WindowContext.h"
 

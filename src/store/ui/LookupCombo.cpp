@@ -18,7 +18,7 @@ bool isCode(QStringView text)
 
 } // namespace
 
-LookupCombo::LookupCombo(TfrmDM& dm, PickKind kind, QWidget* parent, bool editable)
+LookupCombo::LookupCombo(DataModule& dm, PickKind kind, QWidget* parent, bool editable)
     : QComboBox(parent)
     , m_dm(dm)
     , m_kind(kind)

@@ -3,7 +3,7 @@
 // so refilling that list updates every box bound to it. It keeps its current
 // name across a refill (or shows nothing when the name is gone) and starts
 // with nothing picked.
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 
 #include <QComboBox>
 
@@ -14,7 +14,7 @@ struct WindowContext;
 class LookupCombo : public QComboBox {
     Q_OBJECT
 public:
-    LookupCombo(TfrmDM& dm, PickKind kind, QWidget* parent = nullptr, bool editable = false);
+    LookupCombo(DataModule& dm, PickKind kind, QWidget* parent = nullptr, bool editable = false);
 
     PickKind kind() const { return m_kind; }
     // Re-reads the shared list of this kind (every bound box sees it).
@@ -39,7 +39,7 @@ public:
 private:
     void narrow(const WindowContext& context, const QString& text);
 
-    TfrmDM& m_dm;
+    DataModule& m_dm;
     PickKind m_kind;
     QString m_kept;
     QString m_typed;   // what the user typed for the match shown

@@ -1,7 +1,7 @@
 #include "store/ui/QueryWindow.h"
 
 #include "store/Formats.h"
-#include "store/TfrmDM.h"
+#include "store/DataModule.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/ChildWindow.h"
 #include "store/ui/ExcelExport.h"
@@ -68,7 +68,7 @@ QueryWindow::QueryWindow(const WindowContext& context, QuerySpec spec, QWidget* 
         m_print = button(this, QStringLiteral("打印"), "ButPrint");
         m_print->setEnabled(false);
     }
-    m_exit = button(this, QStringLiteral("退出"), "ButExi");
+    m_exit = button(this, QStringLiteral("退出"), "ButExit");
     auto* buttons = new QGridLayout;
     QList<QPushButton*> all { m_query, m_excel };
     if (m_print)

@@ -6,7 +6,7 @@
 
 namespace zqb {
 
-class TfrmDM;
+class DataModule;
 struct BookState;
 
 // The money-flow journal opened on one member or one account.
@@ -30,15 +30,13 @@ public:
     virtual void endProgram() = 0;
     // Show the open-book dialog (e.g. after a restore lost the current book).
     virtual void openBookDialog() = 0;
-    // The journal window on one member or account; false while the program
-    // has no journal window, and the callers' items stay disabled.
-    virtual bool canOpenJournal() const = 0;
+    // The journal window on one member or account.
     virtual void openJournal(const JournalFilter& filter) = 0;
 };
 
 struct WindowContext {
     Seams seams;
-    TfrmDM* dm = nullptr;
+    DataModule* dm = nullptr;
     BookState* state = nullptr;
     MainFrame* main = nullptr;
     InstallSettings install;

@@ -3,7 +3,7 @@
 #include "updater/ProgramLock.h"
 #include "updater/UpdaterSeams.h"
 #include "updater/ui/QtUpdaterSeams.h"
-#include "updater/ui/TfrmMain.h"
+#include "updater/ui/UpdaterWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +37,7 @@ private:
     }
 };
 
-void runAutotest(zqb::updater::TfrmMain& window)
+void runAutotest(zqb::updater::UpdaterWindow& window)
 {
     QTimer::singleShot(0, &window, [&window] {
         window.BitBtn1Click();
@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
     }
     QApplication::setApplicationName(zqb::updater::kUpdaterTitle);
 
-    zqb::updater::TfrmMain window(folder, seams);
+    zqb::updater::UpdaterWindow window(folder, seams);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

@@ -1,0 +1,16 @@
+#pragma once
+// "执行计划": the listed plans of one kind executed into records; plans dated
+// after the start-up date stay listed.
+#include "plans/ui/PlanListWindow.h"
+
+namespace zqb {
+
+class PlanRunWindow final : public PlanListWindow {
+public:
+    explicit PlanRunWindow(const WindowContext& context, QWidget* parent = nullptr)
+        : PlanListWindow(context, Mode::Execute, parent)
+    {
+    }
+};
+
+} // namespace zqb

@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSqlError>
+#include <QSqlResult>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 #include <charconv>
 #include <cmath>
@@ -471,21 +473,31 @@ public:
             m_fields << c;
         }
         m_statement = Database::exec(list.selectSql(), list.values(book));
+        // The rows are read from the engine's own statement: the driver's
+        // copy of each value (a variant holding a UTF-16 text) costs more
+        // than the engine's reading of it.
+        const QVariant handle = m_statement.result() ? m_statement.result()->handle() : QVariant();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+            throw DbError(QStringLiteral("数据库驱动不是 SQLite"));
+        m_handle = *static_cast<sqlite3_stmt* const*>(handle.constData());
     }
 
     qint64 expected() const override { return m_expected; }
 
     bool next(QStringList& record) override
     {
-        if (!m_statement.next()) {
-            if (m_statement.lastError().isValid())
-                throw DbError(m_statement.lastError().text());
+        // The driver may have stepped to the first row already.
+        const int rc = m_stepped || !sqlite3_stmt_busy(m_handle) ? sqlite3_step(m_handle) : SQLITE_ROW;
+        m_stepped = true;
+        if (rc == SQLITE_DONE) {
             m_statement.finish();
             return false;
         }
+        if (rc != SQLITE_ROW)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_handle))), rc & 0xff);
         record.clear();
         for (qsizetype i = 0; i < m_fields.size(); ++i)
-            record << (m_columns.at(i) ? shownText(*m_columns.at(i), m_statement.value(m_fields.at(i))) : QString());
+            record << (m_columns.at(i) ? text(*m_columns.at(i), m_fields.at(i)) : QString());
         m_totals.add(record);
         return true;
     }
@@ -498,6 +510,30 @@ private:
     QList<std::optional<Column>> m_columns;
     QList<int> m_fields;
     QSqlQuery m_statement;
+    sqlite3_stmt* m_handle = nullptr;
+    bool m_stepped = false;
+
+    // The field as the grid shows it (shownText of the value the driver gives).
+    QString text(const Column& column, int field) const
+    {
+        switch (sqlite3_column_type(m_handle, field)) {
+        case SQLITE_NULL:
+            return QString();
+        case SQLITE_INTEGER:
+            return column.kind == Column::Amount ? moneyText(sqlite3_column_double(m_handle, field))
+                                                 : QString::number(sqlite3_column_int64(m_handle, field));
+        case SQLITE_FLOAT: {
+            const double value = sqlite3_column_double(m_handle, field);
+            return column.kind == Column::Amount ? moneyText(value)
+                                                 : QString::number(value, 'g', QLocale::FloatingPointShortest);
+        }
+        default: {
+            const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(m_handle, field));
+            const QString value = QString::fromUtf8(utf8, sqlite3_column_bytes(m_handle, field));
+            return column.kind == Column::Amount ? shownText(column, value) : value;
+        }
+        }
+    }
 };
 
 } // namespace

@@ -3,8 +3,10 @@
 // sheet's XML inside the zip.
 #include "ScriptedSeams.h"
 #include "SheetCells.h"
+#include "store/Database.h"
 #include "store/DbError.h"
 #include "store/ExcelReport.h"
+#include "store/ListQuery.h"
 
 #include <QAbstractTableModel>
 #include <QDir>
@@ -610,4 +612,65 @@ TEST_F(ExcelReportTest, AWriteThatFailsLeavesNothing)
     EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     // With room again the same report is written.
     EXPECT_TRUE(Sheet(writeExcelReport(report, folder)).lastRow() > int(kStreamedRows));
+}
+
+namespace zqb::test {
+void createDatabase(const QString& file); // the installation's empty database
+}
+
+TEST_F(ExcelReportTest, AListSourceGivesTheGridsTexts)
+{
+    // Read straight from the engine's statement, every kind of value comes
+    // out as the grid shows it: real, whole and text amounts, a missing one,
+    // whole numbers, fractions, empty and missing texts; no rows at all.
+    const QString file = dir.filePath(QStringLiteral("book.zqk"));
+    test::createDatabase(file);
+    Database::open(file);
+    const QString book = QStringLiteral("家");
+    const QList<QVariantList> rows { { 1234.5, QStringLiteral("午饭") }, { 20, QString() }, { QStringLiteral("7.25"), QStringLiteral(" 空格 ") },
+        { QStringLiteral("不是数"), QStringLiteral("x") }, { -0.1, QStringLiteral("退款") } };
+    for (const QVariantList& row : rows)
+        Database::run(QStringLiteral("INSERT INTO OutTable (BName, ODate, OName, OMoney, Remark) VALUES (?, '2026-01-02', '饭', ?, ?)"),
+            { book, row[0], row[1] });
+    ListQuery list;
+    list.from = QStringLiteral("OutTable");
+    list.columns = { { QStringLiteral("日期"), QStringLiteral("ODate"), Column::Date },
+        { QStringLiteral("金额"), QStringLiteral("OMoney"), Column::Amount },
+        { QStringLiteral("号"), QStringLiteral("ID"), Column::Count },
+        { QStringLiteral("四分之一"), QStringLiteral("OMoney / 4") },
+        { QStringLiteral("备注"), QStringLiteral("NULLIF(Remark, '')") },
+        { QStringLiteral("金额文本"), QStringLiteral("CAST(OMoney AS TEXT)"), Column::Amount },
+        { QStringLiteral("无额"), QStringLiteral("NULLIF(0, 0)"), Column::Amount } };
+    list.order = QStringLiteral("ID");
+    QList<ExcelColumn> columns;
+    for (const Column& column : list.columns)
+        columns << ExcelColumn { column.caption, 10, column.kind == Column::Amount ? ExcelKind::Amount : ExcelKind::Text };
+    columns << ExcelColumn { QStringLiteral("列表没有的") };
+
+    QList<QStringList> shown;
+    QSqlQuery grid = Database::exec(list.selectSql(), list.values(book));
+    while (grid.next()) {
+        QStringList texts;
+        for (int c = 0; c < list.columns.size(); ++c)
+            texts << shownText(list.columns[c], grid.value(c));
+        shown << (texts << QString());
+    }
+    grid.finish();
+    ASSERT_EQ(shown.size(), rows.size());
+    EXPECT_EQ(shown[0][1], QStringLiteral("1,234.50"));
+
+    const auto source = excelListSource(list, book, rows.size(), columns, ExcelTotals(columns, { 3 }));
+    QStringList record;
+    QList<QStringList> read;
+    while (source->next(record))
+        read << record;
+    EXPECT_EQ(read, shown);
+    EXPECT_EQ(source->totals(), (QStringList { "5", "1261.65", "", "", "", "", "", "" }));
+
+    ListQuery none = list;
+    none.where = QStringLiteral("ID < 0");
+    const auto empty = excelListSource(none, book, 0, columns, ExcelTotals(columns, { 3 }));
+    EXPECT_FALSE(empty->next(record));
+    EXPECT_EQ(empty->totals()->value(0), QStringLiteral("0"));
+    Database::close();
 }

@@ -174,7 +174,7 @@ public:
         const QDateTime now = QDateTime::currentDateTime();
         const QDate day = now.date();
         const QTime time = now.time();
-        m_dosDate = unsigned(((std::max(day.year(), 1980) - 1980) << 9) | (day.month() << 5) | day.day());
+        m_dosDate = unsigned(((std::clamp(day.year(), 1980, 2107) - 1980) << 9) | (day.month() << 5) | day.day());
         m_dosTime = unsigned((time.hour() << 11) | (time.minute() << 5) | (time.second() / 2));
         m_worker = std::thread([this] { run(); });
     }

@@ -538,8 +538,8 @@ private:
 
 } // namespace
 
-std::shared_ptr<ExcelRowSource> excelListSource(const ListQuery& list, const QString& book, qint64 expected,
-    const QList<ExcelColumn>& columns, ExcelTotals totals)
+std::shared_ptr<ExcelRowSource> excelListSource(
+    const ListQuery& list, const QString& book, qint64 expected, const QList<ExcelColumn>& columns, ExcelTotals totals)
 {
     return std::make_shared<ListSource>(list, book, expected, columns, std::move(totals));
 }
@@ -591,7 +591,8 @@ QString writeExcelReport(const ExcelReport& report, const QString& folder, const
     // when whole: a failed export leaves nothing behind.
     QFile file;
     for (int n = 0; !file.isOpen(); ++n) {
-        file.setFileName(dir.filePath(QStringLiteral(".%1-%2.part").arg(stem).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+        const quint32 tag = QRandomGenerator::global()->generate();
+        file.setFileName(dir.filePath(QStringLiteral(".%1-%2.part").arg(stem).arg(tag, 8, 16, QLatin1Char('0'))));
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly) && (n >= 10 || !file.exists()))
             throw DbError(QStringLiteral("无法创建 %1：%2").arg(nameFor(1), file.errorString()));
     }

@@ -536,7 +536,8 @@ TEST_F(ExcelReportTest, EveryPartIsWholeNamedAndRelated)
         }
         EXPECT_EQ(types.count(QStringLiteral("<Override ")), described);
         const QRegularExpression target(QStringLiteral("Target=\"([^\"]+)\""));
-        for (const auto& [rels, folder] : { std::pair { "_rels/.rels", "" }, { "xl/_rels/workbook.xml.rels", "xl/" } }) {
+        for (const auto& [rels, folder] :
+            { std::pair { "_rels/.rels", "" }, { "xl/_rels/workbook.xml.rels", "xl/" } }) {
             int targets = 0;
             for (auto m = target.globalMatch(zipEntry(path, rels)); m.hasNext(); ++targets)
                 EXPECT_TRUE(parts.contains(QLatin1String(folder) + m.next().captured(1))) << rels;
@@ -577,7 +578,9 @@ TEST_F(ExcelReportTest, TextsComeBackAsTheyWere)
         QString xml = cases[i].second;
         if (xml.contains(u'\n'))
             continue; // sheetCells reads a cell on one line
-        xml.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+        xml.replace(u'&', QStringLiteral("&amp;"))
+            .replace(u'<', QStringLiteral("&lt;"))
+            .replace(u'>', QStringLiteral("&gt;"));
         const QString cell = QStringLiteral("E%1 s=").arg(3 + i);
         const QStringList found = cells.filter(QRegularExpression(QStringLiteral("^E%1 ").arg(3 + i)));
         ASSERT_EQ(found.size(), 1) << i;
@@ -627,10 +630,13 @@ TEST_F(ExcelReportTest, AListSourceGivesTheGridsTexts)
     test::createDatabase(file);
     Database::open(file);
     const QString book = QStringLiteral("家");
-    const QList<QVariantList> rows { { 1234.5, QStringLiteral("午饭") }, { 20, QString() }, { QStringLiteral("7.25"), QStringLiteral(" 空格 ") },
-        { QStringLiteral("不是数"), QStringLiteral("x") }, { -0.1, QStringLiteral("退款") } };
+    const QList<QVariantList> rows { { 1234.5, QStringLiteral("午饭") }, { 20, QString() },
+        { QStringLiteral("7.25"), QStringLiteral(" 空格 ") }, { QStringLiteral("不是数"), QStringLiteral("x") },
+        { -0.1, QStringLiteral("退款") } };
     for (const QVariantList& row : rows)
-        Database::run(QStringLiteral("INSERT INTO OutTable (BName, ODate, OName, OMoney, Remark) VALUES (?, '2026-01-02', '饭', ?, ?)"),
+        Database::run(
+            QStringLiteral(
+                "INSERT INTO OutTable (BName, ODate, OName, OMoney, Remark) VALUES (?, '2026-01-02', '饭', ?, ?)"),
             { book, row[0], row[1] });
     ListQuery list;
     list.from = QStringLiteral("OutTable");
@@ -644,7 +650,8 @@ TEST_F(ExcelReportTest, AListSourceGivesTheGridsTexts)
     list.order = QStringLiteral("ID");
     QList<ExcelColumn> columns;
     for (const Column& column : list.columns)
-        columns << ExcelColumn { column.caption, 10, column.kind == Column::Amount ? ExcelKind::Amount : ExcelKind::Text };
+        columns << ExcelColumn { column.caption, 10,
+            column.kind == Column::Amount ? ExcelKind::Amount : ExcelKind::Text };
     columns << ExcelColumn { QStringLiteral("列表没有的") };
 
     QList<QStringList> shown;

@@ -7,6 +7,7 @@
 #include "store/DbError.h"
 #include "store/ExcelReport.h"
 #include "store/ListQuery.h"
+#include "store/XlsxWriter.h"
 
 #include <QAbstractTableModel>
 #include <QDir>
@@ -680,4 +681,17 @@ TEST_F(ExcelReportTest, AListSourceGivesTheGridsTexts)
     EXPECT_FALSE(empty->next(record));
     EXPECT_EQ(empty->totals()->value(0), QStringLiteral("0"));
     Database::close();
+}
+
+TEST_F(ExcelReportTest, NoRowBeyondTheSheetsLast)
+{
+    // A sheet holds 1,048,576 rows; one more would make a workbook no
+    // spreadsheet program opens, so the writer refuses it instead.
+    QFile file(dir.filePath(QStringLiteral("rows.xlsx")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    XlsxWriter sheet(file, QStringLiteral("表"), QStringLiteral("表"), false);
+    sheet.startRow(XlsxWriter::kMaxRows - 1);
+    sheet.number(0, 1, 0);
+    EXPECT_THROW(sheet.startRow(XlsxWriter::kMaxRows), XlsxError);
+    EXPECT_THROW(sheet.blank(XlsxWriter::kMaxColumns, 0), XlsxError);
 }

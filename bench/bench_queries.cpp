@@ -2,7 +2,7 @@
 // first screen (the first page of the list and the totals line) beside the
 // bare statements of the same two reads through the sqlite3 C API.
 //   queries/<window>/month/{ours,raw}    the window's defaults: the last month
-//   queries/ExpenseQueryWindow/all*/{ours,raw}    every expense of the book (300,000
+//   queries/TfrmP_Out/all*/{ours,raw}    every expense of the book (300,000
 //                                        rows match) in three sort orders
 // The runs use their own copy of the book, not analysed; the ratios and the
 // first-screen times are printed at the end of the run.

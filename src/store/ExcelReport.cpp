@@ -4,20 +4,21 @@
 #include "store/DbError.h"
 #include "store/Formats.h"
 #include "store/ListQuery.h"
+#include "store/XlsxWriter.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
+#include <QRandomGenerator>
+#include <QSqlResult>
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <xlsxwriter.h>
+#include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -34,12 +35,42 @@ constexpr int kMaxCellText = 32767; // the spreadsheet's limit for one cell
 // A shown number: "1,234.50" reads as 1234.5; an empty or other text does not.
 std::optional<double> readNumber(const QString& text)
 {
-    QString plain = text.trimmed();
-    plain.remove(QLatin1Char(','));
-    if (plain.isEmpty())
+    // The shown forms of amounts and counts ("-1,234.50") are read without
+    // a copy of the text; anything else as QString reads it.
+    const QStringView view = QStringView(text).trimmed();
+    char plain[40];
+    int length = 0;
+    bool simple = view.size() < qsizetype(sizeof plain);
+    for (qsizetype i = 0; simple && i < view.size(); ++i) {
+        const char16_t c = view[i].unicode();
+        if (c == u',')
+            continue;
+        simple = (c >= u'0' && c <= u'9') || c == u'.' || (c == u'-' && length == 0);
+        plain[length++] = char(c);
+    }
+    if (simple) {
+        // -?digits(.digits)?
+        int i = length > 0 && plain[0] == '-' ? 1 : 0;
+        const int whole = i;
+        while (i < length && plain[i] >= '0' && plain[i] <= '9')
+            ++i;
+        bool shape = i > whole;
+        if (shape && i < length) {
+            const int fraction = ++i;
+            while (i < length && plain[i] >= '0' && plain[i] <= '9')
+                ++i;
+            shape = plain[fraction - 1] == '.' && i > fraction && i == length;
+        }
+        double value = 0;
+        if (shape && std::from_chars(plain, plain + length, value).ec == std::errc() && std::isfinite(value))
+            return value;
+    }
+    QString copy = view.toString();
+    copy.remove(QLatin1Char(','));
+    if (copy.isEmpty())
         return std::nullopt;
     bool ok = false;
-    const double value = plain.toDouble(&ok);
+    const double value = copy.toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -65,73 +96,19 @@ QString wordOf(const ExcelReport& report)
     return report.word.startsWith(QLatin1Char('-')) ? report.word.mid(1) : report.word;
 }
 
-// One format per combination used; libxlsxwriter keeps them for the workbook.
-class Formats {
-public:
-    explicit Formats(lxw_workbook* book)
-        : m_book(book)
-    {
-    }
-
-    struct Key {
-        bool amount = false;
-        bool border = false;
-        bool wrap = false;
-        bool bold = false;
-        bool centred = false;
-        bool title = false;
-        bool size12 = false;
-        auto tie() const { return std::tie(amount, border, wrap, bold, centred, title, size12); }
-        bool operator<(const Key& other) const { return tie() < other.tie(); }
-    };
-
-    lxw_format* get(const Key& key)
-    {
-        auto found = m_formats.find(key);
-        if (found != m_formats.end())
-            return found->second;
-        lxw_format* format = workbook_add_format(m_book);
-        if (key.amount)
-            format_set_num_format(format, "#,##0.00");
-        if (key.border)
-            format_set_border(format, LXW_BORDER_THIN);
-        if (key.wrap)
-            format_set_text_wrap(format);
-        if (key.bold)
-            format_set_bold(format);
-        if (key.centred) {
-            format_set_align(format, LXW_ALIGN_CENTER);
-            format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
-        }
-        if (key.title) {
-            format_set_font_name(format, "宋体");
-            format_set_font_size(format, 16);
-        }
-        if (key.size12)
-            format_set_font_size(format, 12);
-        m_formats.emplace(key, format);
-        return format;
-    }
-
-private:
-    lxw_workbook* m_book;
-    std::map<Key, lxw_format*> m_formats;
-};
-
 // Lays the report out top to bottom, one row after the other.
 class SheetWriter {
 public:
-    SheetWriter(const ExcelReport& report, lxw_workbook* book, lxw_worksheet* sheet, const ExcelProgress& progress)
+    SheetWriter(const ExcelReport& report, XlsxWriter& sheet, const ExcelProgress& progress)
         : m_report(report)
         , m_sheet(sheet)
-        , m_formats(book)
         , m_progress(progress)
         , m_total(recordsOf(report))
     {
         int columns = columnsOf(report);
         for (const ExcelTable& table : report.moreTables)
             columns = std::max(columns, columnsOf(table));
-        m_lastColumn = lxw_col_t(std::max(columns, 1) - 1);
+        m_lastColumn = std::max(columns, 1) - 1;
     }
 
     static qint64 recordsOf(const ExcelReport& report)
@@ -155,18 +132,17 @@ public:
             ++m_row; // one empty row between tables
             writeTable(table);
         }
-        setPage();
+        m_sheet.finish(page());
     }
 
 private:
     const ExcelReport& m_report;
-    lxw_worksheet* m_sheet;
-    Formats m_formats;
+    XlsxWriter& m_sheet;
     const ExcelProgress& m_progress;
     qint64 m_total;
     qint64 m_written = 0;
-    lxw_col_t m_lastColumn = 0;
-    lxw_row_t m_row = 0; // the next row to write
+    int m_lastColumn = 0;
+    int m_row = 0; // the next row to write
 
     bool plain() const { return m_report.plain; }
 
@@ -174,107 +150,122 @@ private:
     {
         if (plain())
             return;
-        lxw_col_t col = 0;
+        int col = 0;
         if (m_report.numbered) {
-            worksheet_set_column(m_sheet, col, col, m_report.numberWidth, nullptr);
+            m_sheet.setColumnWidth(col, m_report.numberWidth);
             ++col;
         }
         for (int i = 0; i < m_report.columns.size(); ++i) {
-            worksheet_set_column(m_sheet, col, col, m_report.columns[i].width, nullptr);
+            m_sheet.setColumnWidth(col, m_report.columns[i].width);
             col += i == 0 ? std::max(m_report.firstSpan, 1) : 1;
         }
     }
 
+    // A text over the sheet's width: merged, the cells it covers in its style.
+    void writeAcross(const QString& text, int style)
+    {
+        m_sheet.startRow(m_row);
+        m_sheet.text(0, text, style);
+        if (m_lastColumn > 0 && !plain()) {
+            for (int col = 1; col <= m_lastColumn; ++col)
+                m_sheet.blank(col, style);
+            m_sheet.merge(m_row, m_row, 0, m_lastColumn);
+        }
+        ++m_row;
+    }
+
     void writeTitle()
     {
-        const QByteArray title = m_report.title().toUtf8();
-        if (plain()) {
-            worksheet_write_string(m_sheet, 0, 0, title.constData(), nullptr);
-        } else {
-            Formats::Key key;
-            key.title = key.bold = key.centred = true;
-            lxw_format* format = m_formats.get(key);
-            if (m_lastColumn > 0)
-                worksheet_merge_range(m_sheet, 0, 0, 0, m_lastColumn, title.constData(), format);
-            else
-                worksheet_write_string(m_sheet, 0, 0, title.constData(), format);
-        }
-        m_row = 1;
+        XlsxStyle style;
+        if (!plain())
+            style.title = style.bold = style.centred = true;
+        writeAcross(m_report.title(), m_sheet.style(style));
     }
 
     // Row 2 carries the larger font, and when it holds heads it is centred.
-    Formats::Key keyFor(bool heads, bool border) const
+    XlsxStyle styleFor(bool heads, bool border) const
     {
-        Formats::Key key;
+        XlsxStyle style;
         if (plain())
-            return key;
-        key.border = border;
+            return style;
+        style.border = border;
         if (m_row == 1) {
-            key.size12 = true;
-            key.centred = heads;
-            key.bold = heads && m_report.boldHeads;
+            style.size12 = true;
+            style.centred = heads;
+            style.bold = heads && m_report.boldHeads;
         }
-        return key;
+        return style;
     }
 
-    void writeText(lxw_col_t col, const QString& text, lxw_format* format)
+    void writeText(int col, const QString& text, int style)
     {
         if (text.isEmpty()) {
-            if (format)
-                worksheet_write_blank(m_sheet, m_row, col, format);
+            if (style != 0)
+                m_sheet.blank(col, style);
             return;
         }
-        const QByteArray utf8 = text.left(kMaxCellText).toUtf8();
-        worksheet_write_string(m_sheet, m_row, col, utf8.constData(), format);
+        m_sheet.text(col, QStringView(text).left(kMaxCellText), style);
+    }
+
+    // The styles of one row's cells: the row's own look, wrap and the
+    // amount format by column.
+    struct RowStyles {
+        int base = 0;
+        QList<int> cells;
+    };
+
+    RowStyles stylesFor(const QList<ExcelKind>& kinds, const QList<bool>& wraps, bool heads)
+    {
+        RowStyles styles;
+        const XlsxStyle base = styleFor(heads, !plain());
+        styles.base = m_sheet.style(base);
+        for (qsizetype i = 0; i < std::max(kinds.size(), wraps.size()); ++i) {
+            XlsxStyle style = base;
+            style.wrap = !heads && i < wraps.size() && wraps[i];
+            style.amount = !heads && i < kinds.size() && kinds[i] == ExcelKind::Amount;
+            styles.cells << m_sheet.style(style);
+        }
+        return styles;
     }
 
     // A row of cells from column A; the first data cell may span several
     // columns, and a bordered row is bordered up to the last column.
     void writeRow(const ExcelTable& table, const QStringList& cells, const QList<ExcelKind>& kinds,
-        const QList<bool>& wraps, bool heads, bool totals)
+        const RowStyles& styles, bool heads, bool totals)
     {
-        const bool border = !plain();
         const int spanned = table.numbered ? 1 : 0;
         const int span = std::max(table.firstSpan, 1);
-        const Formats::Key base = keyFor(heads, border);
-        lxw_col_t col = 0;
+        m_sheet.startRow(m_row);
+        int col = 0;
         for (int i = 0; i < cells.size() && col <= m_lastColumn; ++i) {
             const ExcelKind kind = i < kinds.size() ? kinds[i] : ExcelKind::Text;
-            Formats::Key key = base;
-            key.wrap = !heads && i < wraps.size() && wraps[i];
-            key.amount = !heads && kind == ExcelKind::Amount;
-            lxw_format* format = key.tie() == Formats::Key {}.tie() ? nullptr : m_formats.get(key);
-            const int width = i == spanned ? span : 1;
-            if (width > 1 && !plain())
-                worksheet_merge_range(m_sheet, m_row, col, m_row,
-                    std::min<lxw_col_t>(lxw_col_t(col + width - 1), m_lastColumn), "", format);
+            const int style = i < styles.cells.size() ? styles.cells[i] : styles.base;
             const bool numeric = !heads && (totals || kind != ExcelKind::Text);
             const std::optional<double> number = numeric ? readNumber(cells[i]) : std::nullopt;
             if (number)
-                worksheet_write_number(m_sheet, m_row, col, *number, format);
+                m_sheet.number(col, *number, style);
             else
-                writeText(col, cells[i], format);
-            col = lxw_col_t(col + width);
+                writeText(col, cells[i], style);
+            const int width = i == spanned ? span : 1;
+            const int covered = std::min(col + width - 1, m_lastColumn);
+            if (width > 1 && !plain() && covered > col) {
+                for (int c = col + 1; c <= covered; ++c)
+                    m_sheet.blank(c, style);
+                m_sheet.merge(m_row, m_row, col, covered);
+            }
+            col += width;
         }
-        if (border) {
+        if (!plain()) {
             for (; col <= m_lastColumn; ++col)
-                worksheet_write_blank(m_sheet, m_row, col, m_formats.get(base));
+                m_sheet.blank(col, styles.base);
         }
         ++m_row;
     }
 
     void writeTable(const ExcelTable& table)
     {
-        if (!table.label.isEmpty()) {
-            const QByteArray label = table.label.toUtf8();
-            Formats::Key key = keyFor(false, false);
-            lxw_format* format = plain() ? nullptr : m_formats.get(key);
-            if (m_lastColumn > 0 && !plain())
-                worksheet_merge_range(m_sheet, m_row, 0, m_row, m_lastColumn, label.constData(), format);
-            else
-                worksheet_write_string(m_sheet, m_row, 0, label.constData(), format);
-            ++m_row;
-        }
+        if (!table.label.isEmpty())
+            writeAcross(table.label, m_sheet.style(styleFor(false, false)));
 
         QStringList heads;
         QList<ExcelKind> kinds;
@@ -289,8 +280,10 @@ private:
             kinds << column.kind;
             wraps << column.wrap;
         }
-        writeRow(table, heads, kinds, wraps, true, false);
+        writeRow(table, heads, kinds, stylesFor(kinds, wraps, true), true, false);
 
+        // Every record row below the heads looks the same.
+        const RowStyles records = stylesFor(kinds, wraps, false);
         qint64 number = 0;
         QStringList cells;
         const auto writeRecord = [&](const QStringList& record) {
@@ -298,7 +291,7 @@ private:
             if (table.numbered)
                 cells << QString::number(++number);
             cells += record;
-            writeRow(table, cells, kinds, wraps, false, false);
+            writeRow(table, cells, kinds, records, false, false);
             if (m_progress && ++m_written % kProgressStep == 0)
                 m_progress(m_written, m_total);
         };
@@ -316,7 +309,7 @@ private:
         if (totals) {
             if (table.numbered)
                 totals->prepend(QStringLiteral("合计"));
-            writeRow(table, *totals, kinds, wraps, false, true);
+            writeRow(table, *totals, kinds, stylesFor(kinds, wraps, false), false, true);
         }
     }
 
@@ -332,40 +325,27 @@ private:
         return text + QStringLiteral("共&N页，第&P页");
     }
 
-    void setPage()
+    XlsxPage page() const
     {
-        const ExcelPageSetup& page = m_report.page;
-        if (page.orientation == ExcelPageSetup::Orientation::Landscape)
-            worksheet_set_landscape(m_sheet);
-        else if (page.orientation == ExcelPageSetup::Orientation::Portrait)
-            worksheet_set_portrait(m_sheet);
-        if (page.left || page.right || page.top || page.bottom) {
-            const auto inches = [](const std::optional<double>& points) { return points ? *points / 72.0 : -1.0; };
-            worksheet_set_margins(
-                m_sheet, inches(page.left), inches(page.right), inches(page.top), inches(page.bottom));
-        }
-        const QByteArray footer = footerText(m_report.footerAddress).toUtf8();
-        worksheet_set_footer(m_sheet, footer.constData());
+        const ExcelPageSetup& setup = m_report.page;
+        XlsxPage page;
+        if (setup.orientation == ExcelPageSetup::Orientation::Landscape)
+            page.orientation = XlsxPage::Orientation::Landscape;
+        else if (setup.orientation == ExcelPageSetup::Orientation::Portrait)
+            page.orientation = XlsxPage::Orientation::Portrait;
+        const auto inches = [](const std::optional<double>& points) {
+            return points ? std::optional<double>(*points / 72.0) : std::nullopt;
+        };
+        page.left = inches(setup.left);
+        page.right = inches(setup.right);
+        page.top = inches(setup.top);
+        page.bottom = inches(setup.bottom);
+        page.footer = footerText(m_report.footerAddress);
+        return page;
     }
 };
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-
-// A new file of the user's alone, made here so that no other name or mode
-// can stand in its place; the workbook is then written into it.
-QString createUnique(const QDir& dir, const QString& stem)
-{
-    for (int n = 1; n < 1000; ++n) {
-        const QString path
-            = dir.filePath(stem + (n == 1 ? QStringLiteral(".xlsx") : QStringLiteral("-%1.xlsx").arg(n)));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
-            return path;
-        if (!file.exists())
-            break;
-    }
-    throw DbError(QStringLiteral("无法在 %1 创建文件").arg(dir.path()));
-}
 
 // The folder, made for the user alone when missing; an existing one must be
 // a real folder of the user's and is closed to others.
@@ -493,21 +473,31 @@ public:
             m_fields << c;
         }
         m_statement = Database::exec(list.selectSql(), list.values(book));
+        // The rows are read from the engine's own statement: the driver's
+        // copy of each value (a variant holding a UTF-16 text) costs more
+        // than the engine's reading of it.
+        const QVariant handle = m_statement.result() ? m_statement.result()->handle() : QVariant();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+            throw DbError(QStringLiteral("数据库驱动不是 SQLite"));
+        m_handle = *static_cast<sqlite3_stmt* const*>(handle.constData());
     }
 
     qint64 expected() const override { return m_expected; }
 
     bool next(QStringList& record) override
     {
-        if (!m_statement.next()) {
-            if (m_statement.lastError().isValid())
-                throw DbError(m_statement.lastError().text());
+        // The driver may have stepped to the first row already.
+        const int rc = m_stepped || !sqlite3_stmt_busy(m_handle) ? sqlite3_step(m_handle) : SQLITE_ROW;
+        m_stepped = true;
+        if (rc == SQLITE_DONE) {
             m_statement.finish();
             return false;
         }
+        if (rc != SQLITE_ROW)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_handle))), rc & 0xff);
         record.clear();
         for (qsizetype i = 0; i < m_fields.size(); ++i)
-            record << (m_columns.at(i) ? shownText(*m_columns.at(i), m_statement.value(m_fields.at(i))) : QString());
+            record << (m_columns.at(i) ? text(*m_columns.at(i), m_fields.at(i)) : QString());
         m_totals.add(record);
         return true;
     }
@@ -520,12 +510,36 @@ private:
     QList<std::optional<Column>> m_columns;
     QList<int> m_fields;
     QSqlQuery m_statement;
+    sqlite3_stmt* m_handle = nullptr;
+    bool m_stepped = false;
+
+    // The field as the grid shows it (shownText of the value the driver gives).
+    QString text(const Column& column, int field) const
+    {
+        switch (sqlite3_column_type(m_handle, field)) {
+        case SQLITE_NULL:
+            return QString();
+        case SQLITE_INTEGER:
+            return column.kind == Column::Amount ? moneyText(sqlite3_column_double(m_handle, field))
+                                                 : QString::number(sqlite3_column_int64(m_handle, field));
+        case SQLITE_FLOAT: {
+            const double value = sqlite3_column_double(m_handle, field);
+            return column.kind == Column::Amount ? moneyText(value)
+                                                 : QString::number(value, 'g', QLocale::FloatingPointShortest);
+        }
+        default: {
+            const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(m_handle, field));
+            const QString value = QString::fromUtf8(utf8, sqlite3_column_bytes(m_handle, field));
+            return column.kind == Column::Amount ? shownText(column, value) : value;
+        }
+        }
+    }
 };
 
 } // namespace
 
-std::shared_ptr<ExcelRowSource> excelListSource(const ListQuery& list, const QString& book, qint64 expected,
-    const QList<ExcelColumn>& columns, ExcelTotals totals)
+std::shared_ptr<ExcelRowSource> excelListSource(
+    const ListQuery& list, const QString& book, qint64 expected, const QList<ExcelColumn>& columns, ExcelTotals totals)
 {
     return std::make_shared<ListSource>(list, book, expected, columns, std::move(totals));
 }
@@ -569,46 +583,47 @@ QString writeExcelReport(const ExcelReport& report, const QString& folder, const
     const QDir dir(folder);
     const QString stem = fileNamePart(report.book) + QLatin1Char('-') + fileNamePart(wordOf(report)) + QLatin1Char('-')
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString path = createUnique(dir, stem);
-    const QByteArray nativePath = QFile::encodeName(path);
-    // The library's own scratch files stay in the private folder too.
-    const QByteArray tmpdir = QFile::encodeName(dir.absolutePath());
+    const auto nameFor = [&](int n) {
+        return dir.filePath(stem + (n == 1 ? QStringLiteral(".xlsx") : QStringLiteral("-%1.xlsx").arg(n)));
+    };
 
-    lxw_workbook_options options {};
-    options.constant_memory = SheetWriter::recordsOf(report) > kStreamedRows ? LXW_TRUE : LXW_FALSE;
-    options.tmpdir = const_cast<char*>(tmpdir.constData());
-    lxw_workbook* book = workbook_new_opt(nativePath.constData(), &options);
-    if (!book) {
-        QFile::remove(path);
-        throw DbError(QStringLiteral("无法创建 %1").arg(path));
+    // Written under a name of its own, the user's alone, and given its name
+    // when whole: a failed export leaves nothing behind.
+    QFile file;
+    for (int n = 0; !file.isOpen(); ++n) {
+        const quint32 tag = QRandomGenerator::global()->generate();
+        file.setFileName(dir.filePath(QStringLiteral(".%1-%2.part").arg(stem).arg(tag, 8, 16, QLatin1Char('0'))));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly) && (n >= 10 || !file.exists()))
+            throw DbError(QStringLiteral("无法创建 %1：%2").arg(nameFor(1), file.errorString()));
     }
-
-    const QByteArray title = (report.book + QLatin1Char('-') + wordOf(report)).toUtf8();
-    lxw_doc_properties properties {};
-    properties.title = const_cast<char*>(title.constData());
-    workbook_set_properties(book, &properties);
-
-    const QByteArray sheetName = wordOf(report).toUtf8();
-    const bool nameOk
-        = !sheetName.isEmpty() && workbook_validate_sheet_name(book, sheetName.constData()) == LXW_NO_ERROR;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nameOk ? sheetName.constData() : nullptr);
+    struct Remove {
+        QFile& file;
+        bool keep = false;
+        ~Remove()
+        {
+            if (!keep)
+                file.remove();
+        }
+    } scratch { file };
     try {
-        if (sheet)
-            SheetWriter(report, book, sheet, progress).write();
-    } catch (...) {
-        // A read that failed half-way leaves no half a workbook behind.
-        workbook_close(book);
-        QFile::remove(path);
-        throw;
+        XlsxWriter sheet(file, XlsxWriter::validSheetName(wordOf(report)),
+            report.book + QLatin1Char('-') + wordOf(report), SheetWriter::recordsOf(report) <= kStreamedRows);
+        SheetWriter(report, sheet, progress).write();
+    } catch (const XlsxError& e) {
+        throw DbError(QStringLiteral("无法创建 %1：%2").arg(nameFor(1), e.message()));
     }
-    const lxw_error error = workbook_close(book);
-    if (!sheet || error != LXW_NO_ERROR) {
-        QFile::remove(path);
-        throw DbError(QStringLiteral("无法创建 %1：%2").arg(path, QString::fromUtf8(lxw_strerror(error))));
+    file.close();
+    // Never over another file: a second export within the same second gets "-2".
+    for (int n = 1; n < 1000; ++n) {
+        const QString path = nameFor(n);
+        if (file.rename(path)) {
+            scratch.keep = true;
+            return path;
+        }
+        if (!QFileInfo::exists(path))
+            throw DbError(QStringLiteral("无法创建 %1：%2").arg(path, file.errorString()));
     }
-    // fopen kept the mode the file was made with; make sure of it.
-    QFile::setPermissions(path, kOwnerOnly);
-    return path;
+    throw DbError(QStringLiteral("无法在 %1 创建文件").arg(dir.path()));
 }
 
 QString excelExportFolder()

@@ -153,15 +153,17 @@ QList<QStringList> excelRows(QAbstractItemModel& model, const QList<ExcelColumn>
 // Told (written, total) every few thousand records and at the end.
 using ExcelProgress = std::function<void(qint64, qint64)>;
 
-// Reports of more records than this are written in the spreadsheet library's
-// constant-memory mode: each row goes to disk as it is written. Shorter ones
-// keep the shared-string table, which every reader takes (some older ones
-// drop the inline strings of the other mode).
+// Reports of more records than this are long: the windows stream them from
+// their statement with a progress bar, and each cell carries its own text so
+// that the sheet goes out row by row in constant memory. Shorter ones keep
+// the shared-string table, which every reader takes (some older ones drop
+// inline strings).
 inline constexpr qint64 kStreamedRows = 5000;
 
 // Writes the report into folder (made private when missing) as
 // "<book>-<word>-yyyyMMdd-HHmmss.xlsx", readable by the user alone, and
-// returns its path. DbError when the workbook cannot be written; nothing is
+// returns its path. The file gets that name only once it is whole. DbError
+// when the workbook cannot be written or a record cannot be read; nothing is
 // left behind then.
 QString writeExcelReport(const ExcelReport& report, const QString& folder, const ExcelProgress& progress = {});
 

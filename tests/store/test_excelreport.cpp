@@ -3,8 +3,11 @@
 // sheet's XML inside the zip.
 #include "ScriptedSeams.h"
 #include "SheetCells.h"
+#include "store/Database.h"
 #include "store/DbError.h"
 #include "store/ExcelReport.h"
+#include "store/ListQuery.h"
+#include "store/XlsxWriter.h"
 
 #include <QAbstractTableModel>
 #include <QDir>
@@ -21,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace zqb;
 namespace ss = orcus::spreadsheet;
@@ -454,4 +460,238 @@ TEST_F(ExcelReportTest, StreamedRecordsGiveTheSameSheet)
     const QString folder = dir.filePath(QStringLiteral("failing"));
     EXPECT_THROW(writeExcelReport(failing, folder), DbError);
     EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+namespace {
+// A long report: more records than a short one holds, each remark its own.
+ExcelReport longReport()
+{
+    ExcelReport r = incomeReport();
+    for (int i = 0; r.rows.size() <= kStreamedRows; ++i)
+        r.rows << QStringList { QStringLiteral("2026-05-01"), QString::number(i), QString(),
+            QStringLiteral("第%1笔 %2").arg(i).arg(i * 7919 % 100003) };
+    r.totals = excelCountAndSums(r, { 3, 4 });
+    return r;
+}
+
+quint32 le(const QByteArray& bytes, qsizetype at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | quint8(bytes.at(at + i));
+    return value;
+}
+
+quint32 crc32Of(const QByteArray& data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? (crc >> 1) ^ 0xedb88320u : crc >> 1;
+    }
+    return ~crc;
+}
+} // namespace
+
+TEST_F(ExcelReportTest, EveryPartIsWholeNamedAndRelated)
+{
+    // What a spreadsheet program checks before it reads a cell: each part's
+    // sum and sizes, the same in its own header and in the directory; a
+    // content type for each part; each relationship's target present.
+    for (const ExcelReport& report : { incomeReport(), longReport() }) {
+        const QString path = writeExcelReport(report, dir.path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray zip = file.readAll();
+        const qsizetype end = zip.size() - 22;
+        ASSERT_EQ(le(zip, end, 4), 0x06054b50u);
+        qsizetype at = le(zip, end + 16, 4);
+        QStringList parts;
+        for (quint32 i = 0; i < le(zip, end + 10, 2); ++i) {
+            ASSERT_EQ(le(zip, at, 4), 0x02014b50u);
+            const QByteArray name = zip.mid(at + 46, le(zip, at + 28, 2));
+            const qsizetype local = le(zip, at + 42, 4);
+            ASSERT_EQ(le(zip, local, 4), 0x04034b50u) << name.constData();
+            EXPECT_EQ(zip.mid(local + 30, le(zip, local + 26, 2)), name);
+            EXPECT_EQ(zip.mid(local + 14, 12), zip.mid(at + 16, 12)) << "sum and sizes of " << name.constData();
+            QByteArray content = zipEntry(path, name.constData()).toUtf8();
+            content.chop(content.endsWith('\0') ? 1 : 0); // orcus ends what it reads with a NUL
+            EXPECT_EQ(le(zip, at + 24, 4), quint32(content.size())) << name.constData();
+            EXPECT_EQ(le(zip, at + 16, 4), crc32Of(content)) << name.constData();
+            EXPECT_EQ(zip.mid(local + 30 + name.size() + le(zip, local + 28, 2) + le(zip, at + 20, 4), 4).left(2),
+                QByteArray("PK"))
+                << "the next record follows " << name.constData();
+            parts << QString::fromUtf8(name);
+            at += 46 + name.size() + le(zip, at + 30, 2) + le(zip, at + 32, 2);
+        }
+        const bool shared = report.rows.size() <= kStreamedRows;
+        EXPECT_EQ(parts.contains(QStringLiteral("xl/sharedStrings.xml")), shared);
+        const QString types = zipEntry(path, "[Content_Types].xml");
+        int described = 0;
+        for (const QString& part : parts) {
+            if (part.endsWith(QLatin1String(".rels")) || part == QLatin1String("[Content_Types].xml"))
+                continue;
+            ++described;
+            EXPECT_TRUE(types.contains(QStringLiteral("PartName=\"/%1\"").arg(part))) << part.toStdString();
+        }
+        EXPECT_EQ(types.count(QStringLiteral("<Override ")), described);
+        const QRegularExpression target(QStringLiteral("Target=\"([^\"]+)\""));
+        for (const auto& [rels, folder] :
+            { std::pair { "_rels/.rels", "" }, { "xl/_rels/workbook.xml.rels", "xl/" } }) {
+            int targets = 0;
+            for (auto m = target.globalMatch(zipEntry(path, rels)); m.hasNext(); ++targets)
+                EXPECT_TRUE(parts.contains(QLatin1String(folder) + m.next().captured(1))) << rels;
+            EXPECT_GE(targets, 2) << rels;
+        }
+    }
+}
+
+TEST_F(ExcelReportTest, TextsComeBackAsTheyWere)
+{
+    // Markup characters, blanks at the ends, characters outside the basic
+    // plane, a lone surrogate and control characters; both ways of keeping
+    // texts (the table of strings read back by orcus, inline ones from the XML).
+    const QList<std::pair<QString, QString>> cases {
+        { QStringLiteral("a&b<c>d\"e'"), QStringLiteral("a&b<c>d\"e'") },
+        { QStringLiteral("  前后 \t"), QStringLiteral("  前后 \t") },
+        { QStringLiteral("第一行\n第二行"), QStringLiteral("第一行\n第二行") },
+        { QString::fromUcs4(U"\U0001F600𠀀"), QString::fromUcs4(U"\U0001F600𠀀") },
+        { QStringLiteral("x") + QChar(0xd800) + QStringLiteral("y"), QStringLiteral("x\uFFFDy") },
+        { QStringLiteral("a") + QChar(0x01) + QChar(0x1f) + QStringLiteral("b"), QStringLiteral("a_x0001__x001F_b") },
+    };
+    ExcelReport shortOne = incomeReport();
+    shortOne.rows.clear();
+    for (const auto& c : cases)
+        shortOne.rows << QStringList { c.first, QString(), QString(), c.first };
+    shortOne.totals.reset();
+    const Sheet book(writeExcelReport(shortOne, dir.path()));
+    for (int i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(book.text(3 + i, 2), cases[i].second) << i;
+        EXPECT_EQ(book.text(3 + i, 5), cases[i].second) << i;
+    }
+
+    ExcelReport longOne = shortOne;
+    while (longOne.rows.size() <= kStreamedRows)
+        longOne.rows << QStringList { QStringLiteral("2026-05-01") };
+    const QStringList cells = sheetCells(writeExcelReport(longOne, dir.path()));
+    for (int i = 0; i < cases.size(); ++i) {
+        QString xml = cases[i].second;
+        if (xml.contains(u'\n'))
+            continue; // sheetCells reads a cell on one line
+        xml.replace(u'&', QStringLiteral("&amp;"))
+            .replace(u'<', QStringLiteral("&lt;"))
+            .replace(u'>', QStringLiteral("&gt;"));
+        const QString cell = QStringLiteral("E%1 s=").arg(3 + i);
+        const QStringList found = cells.filter(QRegularExpression(QStringLiteral("^E%1 ").arg(3 + i)));
+        ASSERT_EQ(found.size(), 1) << i;
+        EXPECT_TRUE(found[0].endsWith(QStringLiteral("text|") + xml)) << found[0].toStdString();
+        EXPECT_TRUE(found[0].startsWith(cell)) << found[0].toStdString();
+    }
+}
+
+TEST_F(ExcelReportTest, AWriteThatFailsLeavesNothing)
+{
+    // The file may not grow past 16 KiB, as on a full disk: the export says
+    // it could not create the workbook and leaves no file, whole or half.
+    const QString folder = dir.filePath(QStringLiteral("full"));
+    const ExcelReport report = longReport();
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    test::ScriptedSeams seams;
+    const bool written = exportExcel(report, seams, seams, folder);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(seams.messages, QStringList { kFailure });
+    ASSERT_EQ(seams.errorDetails.size(), 1);
+    EXPECT_TRUE(seams.errorDetails[0].startsWith(QStringLiteral("无法创建 ") + QDir(folder).absolutePath()))
+        << seams.errorDetails[0].toStdString();
+    EXPECT_TRUE(seams.urls.isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    // With room again the same report is written.
+    EXPECT_TRUE(Sheet(writeExcelReport(report, folder)).lastRow() > int(kStreamedRows));
+}
+
+namespace zqb::test {
+void createDatabase(const QString& file); // the installation's empty database
+}
+
+TEST_F(ExcelReportTest, AListSourceGivesTheGridsTexts)
+{
+    // Read straight from the engine's statement, every kind of value comes
+    // out as the grid shows it: real, whole and text amounts, a missing one,
+    // whole numbers, fractions, empty and missing texts; no rows at all.
+    const QString file = dir.filePath(QStringLiteral("book.zqk"));
+    test::createDatabase(file);
+    Database::open(file);
+    const QString book = QStringLiteral("家");
+    const QList<QVariantList> rows { { 1234.5, QStringLiteral("午饭") }, { 20, QString() },
+        { QStringLiteral("7.25"), QStringLiteral(" 空格 ") }, { QStringLiteral("不是数"), QStringLiteral("x") },
+        { -0.1, QStringLiteral("退款") } };
+    for (const QVariantList& row : rows)
+        Database::run(
+            QStringLiteral(
+                "INSERT INTO OutTable (BName, ODate, OName, OMoney, Remark) VALUES (?, '2026-01-02', '饭', ?, ?)"),
+            { book, row[0], row[1] });
+    ListQuery list;
+    list.from = QStringLiteral("OutTable");
+    list.columns = { { QStringLiteral("日期"), QStringLiteral("ODate"), Column::Date },
+        { QStringLiteral("金额"), QStringLiteral("OMoney"), Column::Amount },
+        { QStringLiteral("号"), QStringLiteral("ID"), Column::Count },
+        { QStringLiteral("四分之一"), QStringLiteral("OMoney / 4") },
+        { QStringLiteral("备注"), QStringLiteral("NULLIF(Remark, '')") },
+        { QStringLiteral("金额文本"), QStringLiteral("CAST(OMoney AS TEXT)"), Column::Amount },
+        { QStringLiteral("无额"), QStringLiteral("NULLIF(0, 0)"), Column::Amount } };
+    list.order = QStringLiteral("ID");
+    QList<ExcelColumn> columns;
+    for (const Column& column : list.columns)
+        columns << ExcelColumn { column.caption, 10,
+            column.kind == Column::Amount ? ExcelKind::Amount : ExcelKind::Text };
+    columns << ExcelColumn { QStringLiteral("列表没有的") };
+
+    QList<QStringList> shown;
+    QSqlQuery grid = Database::exec(list.selectSql(), list.values(book));
+    while (grid.next()) {
+        QStringList texts;
+        for (int c = 0; c < list.columns.size(); ++c)
+            texts << shownText(list.columns[c], grid.value(c));
+        shown << (texts << QString());
+    }
+    grid.finish();
+    ASSERT_EQ(shown.size(), rows.size());
+    EXPECT_EQ(shown[0][1], QStringLiteral("1,234.50"));
+
+    const auto source = excelListSource(list, book, rows.size(), columns, ExcelTotals(columns, { 3 }));
+    QStringList record;
+    QList<QStringList> read;
+    while (source->next(record))
+        read << record;
+    EXPECT_EQ(read, shown);
+    EXPECT_EQ(source->totals(), (QStringList { "5", "1261.65", "", "", "", "", "", "" }));
+
+    ListQuery none = list;
+    none.where = QStringLiteral("ID < 0");
+    const auto empty = excelListSource(none, book, 0, columns, ExcelTotals(columns, { 3 }));
+    EXPECT_FALSE(empty->next(record));
+    EXPECT_EQ(empty->totals()->value(0), QStringLiteral("0"));
+    Database::close();
+}
+
+TEST_F(ExcelReportTest, NoRowBeyondTheSheetsLast)
+{
+    // A sheet holds 1,048,576 rows; one more would make a workbook no
+    // spreadsheet program opens, so the writer refuses it instead.
+    QFile file(dir.filePath(QStringLiteral("rows.xlsx")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    XlsxWriter sheet(file, QStringLiteral("表"), QStringLiteral("表"), false);
+    sheet.startRow(XlsxWriter::kMaxRows - 1);
+    sheet.number(0, 1, 0);
+    EXPECT_THROW(sheet.startRow(XlsxWriter::kMaxRows), XlsxError);
+    EXPECT_THROW(sheet.blank(XlsxWriter::kMaxColumns, 0), XlsxError);
 }

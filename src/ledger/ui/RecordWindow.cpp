@@ -5,18 +5,14 @@
 #include "store/Formats.h"
 #include "store/TextLimits.h"
 #include "store/ui/BookGrid.h"
-#include "store/ui/MenuHint.h"
-#include "store/ui/Navigator.h"
 #include "store/ui/RunAction.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace zqb {
 namespace {
@@ -60,26 +56,33 @@ EntryField recordField(Field key, QString label, QString caption, PickKind pick)
     }
 }
 
+namespace {
+
+// Two fields a line, the remark on a line of its own; sorted by a click on a
+// column title; the balances a record moves show in the overview.
+EditWindowSpec recordLayout(EditWindowSpec spec)
+{
+    spec.columns = 2;
+    spec.titleSort = true;
+    spec.movesBalances = true;
+    return spec;
+}
+
+EditButtonsSpec recordButtons()
+{
+    EditButtonsSpec buttons;
+    buttons.editText = QStringLiteral("修改（&E）");
+    buttons.editSaveWhileBrowsing = false;
+    buttons.extra = { { QStringLiteral("查询（&Q）"), QStringLiteral("ButQuery") } };
+    return buttons;
+}
+
+} // namespace
+
 RecordWindow::RecordWindow(const WindowContext& context, const RecordKind& kind, RecordWindowSpec spec,
                            QWidget* parent)
-    : QWidget(parent), m_context(context), m_kind(kind), m_spec(std::move(spec))
+    : EditWindow(context, recordLayout(spec), recordButtons(), parent), m_kind(kind), m_spec(std::move(spec))
 {
-    setObjectName(m_spec.objectName);
-    setWindowTitle(m_spec.caption);
-
-    m_grid = new BookGrid(m_context, this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setTitleSort(true);
-    m_grid->setAccessibleName(m_spec.caption);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &BookGrid::currentRowChanged, this, [this](int row) {
-        if (state() == State::Browse)
-            showRow(row);
-    });
-
-    // Two fields a line; the remark takes a whole line.
-    m_form = new EntryForm(m_context, m_spec.groupCaption, m_spec.fields, this, 2);
-    m_form->setObjectName(QStringLiteral("GroupBox1"));
     m_form->setValue(Field::Date, m_context.seams.clock->today().toString(kDateFormat));
     // The totals line stays readable while the panel is disabled.
     m_count = new QLabel(this);
@@ -87,36 +90,11 @@ RecordWindow::RecordWindow(const WindowContext& context, const RecordKind& kind,
     m_sum = new QLabel(this);
     m_sum->setObjectName(QStringLiteral("LabelSum"));
     m_sum->setMinimumWidth(m_sum->fontMetrics().horizontalAdvance(QStringLiteral("合计： -999,999,999,999.99")));
-
-    auto* navigator = new Navigator(m_grid, this);
-    EditButtonsSpec buttons;
-    buttons.editText = QStringLiteral("修改（&E）");
-    buttons.editSaveWhileBrowsing = false;
-    buttons.extra = { { QStringLiteral("查询（&Q）"), QStringLiteral("ButQuery") } };
-    m_buttons = new EditButtons(buttons, this);
-    m_buttons->setForm(m_form);
-    m_buttons->addBrowseOnly(m_grid);
-    m_buttons->addBrowseOnly(navigator);
     QHBoxLayout* bar = m_buttons->row();
-    bar->insertWidget(0, navigator);
     bar->insertSpacing(1, 12);
     bar->insertWidget(2, m_count);
     bar->insertSpacing(3, 24);
     bar->insertWidget(4, m_sum);
-    bar->insertStretch(5);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(menuHint(m_grid, this));
-    layout->addWidget(m_form);
-    layout->addWidget(m_buttons);
-
-    connect(m_buttons, &EditButtons::newClicked, this, &RecordWindow::ButNewClick);
-    connect(m_buttons, &EditButtons::editClicked, this, &RecordWindow::ButMedClick);
-    connect(m_buttons, &EditButtons::saveNewClicked, this, &RecordWindow::ButSaveClick);
-    connect(m_buttons, &EditButtons::saveEditClicked, this, &RecordWindow::ButSaveEditClick);
-    connect(m_buttons, &EditButtons::cancelClicked, this, &RecordWindow::ButCanClick);
-    connect(m_buttons, &EditButtons::deleteClicked, this, &RecordWindow::ButDelClick);
     connect(m_buttons->extraButton(0), &QPushButton::clicked, this, &RecordWindow::ButQueryClick);
     buildMenu();
 
@@ -129,8 +107,6 @@ RecordWindow::RecordWindow(const WindowContext& context, const RecordKind& kind,
 
 void RecordWindow::buildMenu()
 {
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
     const QDate today = m_context.seams.clock->today();
     for (const FilterCommand& command : m_spec.filters) {
         const RecordKind& kind = m_kind;
@@ -155,8 +131,6 @@ void RecordWindow::buildMenu()
         m_menu->addSeparator();
         m_menu->addAction(makeItem(QStringLiteral("全部删除 &D"), QStringLiteral("D2"), [this] { D2Click(); }));
     }
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->exec(m_grid->viewport()->mapToGlobal(at)); });
 }
 
 QAction* RecordWindow::makeItem(const QString& text, const QString& objectName, std::function<void()> run)
@@ -191,11 +165,6 @@ QAction* RecordWindow::addTrailingItem(const QString& text, const QString& objec
 qint64 RecordWindow::currentId() const
 {
     return m_grid->rowCount() == 0 ? 0 : m_grid->currentId();
-}
-
-QVariant RecordWindow::current(const QString& caption) const
-{
-    return m_grid->cell(caption);
 }
 
 void RecordWindow::refillLookups()
@@ -262,17 +231,6 @@ void RecordWindow::setFilter(const RecordFilter& filter)
 {
     m_filter = filter;
     Ref();
-}
-
-void RecordWindow::setState(State state)
-{
-    m_buttons->setState(state);
-    emit stateChanged(state);
-}
-
-void RecordWindow::showRow(int row)
-{
-    m_form->showRow(*m_grid, row);
 }
 
 RecordValues RecordWindow::typed() const
@@ -362,12 +320,6 @@ void RecordWindow::ButSaveEditClick()
     m_grid->selectId(values.id);
 }
 
-void RecordWindow::ButCanClick()
-{
-    setState(State::Browse);
-    showRow(m_grid->currentRow());
-}
-
 void RecordWindow::ButDelClick()
 {
     if (m_grid->rowCount() == 0 || m_grid->currentRow() < 0)
@@ -431,13 +383,6 @@ void RecordWindow::showEvent(QShowEvent* event)
     if (!m_kind.reminderKind.isEmpty())
         QMetaObject::invokeMethod(
             this, [this] { showReminders(m_context, m_kind.reminderKind, this); }, Qt::QueuedConnection);
-}
-
-void RecordWindow::closeEvent(QCloseEvent* event)
-{
-    if (m_context.main)
-        m_context.main->refreshOverview();
-    QWidget::closeEvent(event);
 }
 
 } // namespace zqb

@@ -6,21 +6,14 @@
 // Browse / New / Edit. Each window is a RecordKind (the operations' half)
 // and a RecordWindowSpec (its texts); every save and delete is one action.
 #include "ledger/Ledger.h"
-#include "store/ui/EditButtons.h"
-#include "store/ui/EntryForm.h"
-#include "store/ui/WindowContext.h"
-
-#include <QWidget>
+#include "store/ui/EditWindow.h"
 
 #include <functional>
 
 class QAction;
 class QLabel;
-class QMenu;
 
 namespace zqb {
-
-class BookGrid;
 
 // A field of the entry panel as its key makes it: the date, a name picked or
 // typed from the list of pick, the amount, the remark on a line of its own.
@@ -35,9 +28,7 @@ struct FilterCommand {
     Filter filter;
 };
 
-struct RecordWindowSpec {
-    QString objectName, caption, groupCaption;
-    QList<EntryField> fields;    // in panel order
+struct RecordWindowSpec : EditWindowSpec {
     QList<FilterCommand> filters;
     bool deleteAll = false;      // "全部删除 &D" after the filters
     QString queryCaption;        // the filter dialog: "收入查询"
@@ -46,23 +37,17 @@ struct RecordWindowSpec {
     bool accountCheck = true;    // an account box in the filter dialog
 };
 
-class RecordWindow : public QWidget {
+class RecordWindow : public EditWindow {
     Q_OBJECT
 public:
-    using State = EditButtons::State;
-
-    State state() const { return m_buttons->state(); }
     // The list and the totals line under the current filter.
     void Ref();
     void setFilter(const RecordFilter& filter);
-    BookGrid* grid() const { return m_grid; }
     QWidget* input(Field key) const { return m_form->input(key); }
     QString totalsText() const;
-    const WindowContext& context() const { return m_context; }
     const RecordKind& kind() const { return m_kind; }
     // The current record's ID; 0 when the list is empty.
     qint64 currentId() const;
-    QVariant current(const QString& caption) const;
 
     // Right-click items of a window's own steps (还债, 增加…): before the
     // filter commands, or after them; run only while browsing a record.
@@ -70,26 +55,19 @@ public:
                          bool separatorAfter = false);
     QAction* addTrailingItem(const QString& text, const QString& objectName, std::function<void()> run);
 
-signals:
-    void stateChanged(State state);
-
 protected:
     RecordWindow(const WindowContext& context, const RecordKind& kind, RecordWindowSpec spec,
                  QWidget* parent = nullptr);
     // After a new record is stored and listed (the expense cap).
     virtual void afterNewSaved(const RecordValues&) { }
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
-    WindowContext m_context;
     const RecordKind& m_kind;
     RecordWindowSpec m_spec;
 
 private:
     void buildMenu();
     QAction* makeItem(const QString& text, const QString& objectName, std::function<void()> run);
-    void setState(State state);
-    void showRow(int row);
     RecordValues typed() const;
     void setTyped(const RecordValues& values);
     void focusDate();
@@ -99,22 +77,17 @@ private:
     // lists whose counts a new record raised.
     QList<PickKind> unlistedNames(const RecordValues& values) const;
     void refillAfterSave(const QList<PickKind>& unlisted, bool countsRaised);
-    void ButNewClick();
-    void ButMedClick();
-    void ButSaveClick();
-    void ButSaveEditClick();
-    void ButCanClick();
-    void ButDelClick();
+    void ButNewClick() override;
+    void ButMedClick() override;
+    void ButSaveClick() override;
+    void ButSaveEditClick() override;
+    void ButDelClick() override;
     void ButQueryClick();
     void D2Click();
 
     RecordFilter m_filter;
     RecordValues m_snapshot;     // taken by 修改, the only source of the reversal
     bool m_shown = false;
-    BookGrid* m_grid;
-    EntryForm* m_form;
-    EditButtons* m_buttons;
-    QMenu* m_menu;
     QAction* m_firstFilter = nullptr;
     QLabel* m_count;
     QLabel* m_sum;

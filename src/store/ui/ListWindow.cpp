@@ -1,68 +1,35 @@
 #include "store/ui/ListWindow.h"
 
 #include "store/ui/BookGrid.h"
-#include "store/ui/MenuHint.h"
-#include "store/ui/Navigator.h"
 
 #include <QAction>
-#include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QMenu>
-#include <QVBoxLayout>
 
 namespace zqb {
 
-ListWindow::ListWindow(const WindowContext& context, ListWindowSpec spec, QWidget* parent)
-    : QWidget(parent), m_context(context), m_spec(std::move(spec))
-{
-    setObjectName(m_spec.objectName);
-    setWindowTitle(m_spec.caption);
+namespace {
 
-    m_grid = new BookGrid(m_context, this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setTitleSort(m_spec.titleSort);
-    m_grid->setAccessibleName(m_spec.caption);
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
-    if (m_spec.hasMenu) {
-        m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(m_grid, &QWidget::customContextMenuRequested, this, &ListWindow::showMenu);
-    }
-    connect(m_grid, &BookGrid::currentRowChanged, this, [this](int row) {
-        if (state() == State::Browse)
-            showRow(row);
-    });
+EditButtonsSpec listButtons(const ListWindowSpec& spec)
+{
+    EditButtonsSpec buttons;
+    buttons.editText = spec.editText;
+    return buttons;
+}
+
+} // namespace
+
+ListWindow::ListWindow(const WindowContext& context, ListWindowSpec spec, QWidget* parent)
+    : EditWindow(context, spec, listButtons(spec), parent), m_spec(std::move(spec))
+{
     connect(m_grid, &BookGrid::activated, this, [this] {
         if (!m_spec.doubleClick.isEmpty())
             runMenuItem(m_spec.doubleClick);
     });
-
-    m_form = new EntryForm(m_context, m_spec.groupCaption, m_spec.fields, this);
-    m_form->setObjectName(QStringLiteral("GroupBox1"));
-
-    auto* navigator = new Navigator(m_grid, this);
-    EditButtonsSpec buttons;
-    buttons.editText = m_spec.editText;
-    m_buttons = new EditButtons(buttons, this);
-    m_buttons->setForm(m_form);
-    m_buttons->addBrowseOnly(m_grid);
-    m_buttons->addBrowseOnly(navigator);
-    m_buttons->row()->insertWidget(0, navigator);
-    m_buttons->row()->insertStretch(1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_grid, 1);
-    if (m_spec.hasMenu)
-        layout->addWidget(menuHint(m_grid, this));
-    layout->addWidget(m_form);
-    layout->addWidget(m_buttons);
-
-    connect(m_buttons, &EditButtons::newClicked, this, &ListWindow::ButNewClick);
-    connect(m_buttons, &EditButtons::editClicked, this, &ListWindow::ButMedClick);
-    connect(m_buttons, &EditButtons::saveNewClicked, this, &ListWindow::ButSaveClick);
-    connect(m_buttons, &EditButtons::saveEditClicked, this, &ListWindow::ButSaveEditClick);
-    connect(m_buttons, &EditButtons::cancelClicked, this, &ListWindow::ButCanClick);
-    connect(m_buttons, &EditButtons::deleteClicked, this, &ListWindow::ButDelClick);
+    // The items follow the current row each time the menu opens.
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        for (auto& [action, item] : m_items)
+            action->setEnabled(itemAllowed(item));
+    });
 }
 
 void ListWindow::start()
@@ -78,25 +45,9 @@ void ListWindow::Ref()
         showRow(m_grid->currentRow());
 }
 
-void ListWindow::setState(State state)
-{
-    m_buttons->setState(state);
-    emit stateChanged(state);
-}
-
-void ListWindow::showRow(int row)
-{
-    m_form->showRow(*m_grid, row);
-}
-
 QString ListWindow::currentName() const
 {
     return m_grid->cell(m_spec.nameCaption).toString();
-}
-
-QVariant ListWindow::current(const QString& caption) const
-{
-    return m_grid->cell(caption);
 }
 
 qint64 ListWindow::currentId() const
@@ -183,12 +134,6 @@ void ListWindow::ButSaveEditClick()
     showRow(m_grid->currentRow());
 }
 
-void ListWindow::ButCanClick()
-{
-    setState(State::Browse);
-    showRow(m_grid->currentRow());
-}
-
 void ListWindow::ButDelClick()
 {
     if (currentName().isEmpty())
@@ -206,13 +151,6 @@ void ListWindow::ButDelClick()
     refillLookup();
     m_grid->showList(listQuery(), row);
     showRow(m_grid->currentRow());
-}
-
-void ListWindow::closeEvent(QCloseEvent* event)
-{
-    if (m_spec.movesBalances && m_context.main)
-        m_context.main->refreshOverview();
-    QWidget::closeEvent(event);
 }
 
 QAction* ListWindow::addMenuItem(const MenuItemSpec& item, std::function<void()> run)
@@ -239,13 +177,6 @@ bool ListWindow::itemAllowed(const MenuItemSpec& item) const
     if (item.available)
         on = on && item.available();
     return on;
-}
-
-void ListWindow::showMenu(const QPoint& at)
-{
-    for (auto& [action, item] : m_items)
-        action->setEnabled(itemAllowed(item));
-    m_menu->exec(m_grid->viewport()->mapToGlobal(at));
 }
 
 void ListWindow::runMenuItem(const QString& objectName)

@@ -7,23 +7,15 @@
 #include "store/ListQuery.h"
 #include "store/Refusal.h"
 #include "store/DataModule.h"
-#include "store/ui/EditButtons.h"
-#include "store/ui/EntryForm.h"
+#include "store/ui/EditWindow.h"
 #include "store/ui/RunAction.h"
-#include "store/ui/WindowContext.h"
-
-#include <QMap>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class QAction;
-class QMenu;
 
 namespace zqb {
-
-class BookGrid;
 
 struct MenuItemSpec {
     MenuItemSpec(QString text_, QString objectName_, bool needsName_ = false, bool separatorBefore_ = false)
@@ -37,41 +29,28 @@ struct MenuItemSpec {
     std::function<bool()> available; // empty: always; false leaves the item disabled
 };
 
-struct ListWindowSpec {
-    QString objectName, caption, groupCaption;
+struct ListWindowSpec : EditWindowSpec {
     QString nameCaption;      // the column that must be filled for 修改, 删除 and some menu items
     QString editText;         // "修改（&E）"; empty: the window only adds (accounts, reminders)
-    QList<EntryField> fields;
     std::optional<PickKind> lookup; // the shared pick list refilled after a change
-    bool titleSort = false;
     bool reloadAfterEdit = false;   // reload in the list's own order after an edit
-    bool movesBalances = false;     // the overview is recomputed when the window closes
     QString doubleClick;            // objectName of the menu item a double click runs
-    bool hasMenu = true;
 };
 
-class ListWindow : public QWidget {
+class ListWindow : public EditWindow {
     Q_OBJECT
 public:
-    using State = EditButtons::State;
     using Typed = EntryValues;
 
-    State state() const { return m_buttons->state(); }
     // Reloads the list in its own order, keeping the current entry.
     void Ref();
-    BookGrid* grid() const { return m_grid; }
     QWidget* fieldWidget(Field key) const { return m_form->input(key); }
-    const WindowContext& context() const { return m_context; }
 
     // Context menu items, each run with the window's action rules (never
     // while adding or editing; disabled on an empty list).
     QAction* addMenuItem(const MenuItemSpec& item, std::function<void()> run);
     QString currentName() const;
-    QVariant current(const QString& caption) const;
     qint64 currentId() const;
-
-signals:
-    void stateChanged(State state);
 
 protected:
     ListWindow(const WindowContext& context, ListWindowSpec spec, QWidget* parent = nullptr);
@@ -93,27 +72,17 @@ protected:
     void runMenuItem(const QString& objectName);
     // Refills the shared pick list of the window's kind.
     void refillLookup();
-    void closeEvent(QCloseEvent* event) override;
 
-    WindowContext m_context;
     ListWindowSpec m_spec;
 
 private:
-    void setState(State state);
-    void showRow(int row);
-    void ButNewClick();
-    void ButMedClick();
-    void ButSaveClick();
-    void ButSaveEditClick();
-    void ButCanClick();
-    void ButDelClick();
-    void showMenu(const QPoint& at);
+    void ButNewClick() override;
+    void ButMedClick() override;
+    void ButSaveClick() override;
+    void ButSaveEditClick() override;
+    void ButDelClick() override;
     bool itemAllowed(const MenuItemSpec& item) const;
 
-    BookGrid* m_grid;
-    EntryForm* m_form;
-    EditButtons* m_buttons;
-    QMenu* m_menu;
     QList<std::pair<QAction*, MenuItemSpec>> m_items;
     QString m_oldName;
     qint64 m_editId = 0;

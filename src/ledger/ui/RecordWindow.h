@@ -43,7 +43,6 @@ public:
     // The list and the totals line under the current filter.
     void Ref();
     void setFilter(const RecordFilter& filter);
-    QWidget* input(Field key) const { return m_form->input(key); }
     QString totalsText() const;
     const RecordKind& kind() const { return m_kind; }
     // The current record's ID; 0 when the list is empty.

@@ -89,7 +89,7 @@ void AccountsWindow::removeRow(qint64 id)
 
 void AccountsWindow::startNew()
 {
-    if (QWidget* type = fieldWidget(Field::Type))
+    if (QWidget* type = input(Field::Type))
         type->setFocus();
 }
 

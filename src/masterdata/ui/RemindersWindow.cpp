@@ -61,7 +61,7 @@ void RemindersWindow::removeRow(qint64 id)
 
 void RemindersWindow::startNew()
 {
-    if (QWidget* member = fieldWidget(Field::Member))
+    if (QWidget* member = input(Field::Member))
         member->setFocus();
 }
 

@@ -31,6 +31,8 @@ public:
 
     State state() const { return m_buttons->state(); }
     BookGrid* grid() const { return m_grid; }
+    // The input of a field of the form.
+    QWidget* input(Field key) const { return m_form->input(key); }
     const WindowContext& context() const { return m_context; }
     QVariant current(const QString& caption) const;
 

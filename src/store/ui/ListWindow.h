@@ -44,7 +44,6 @@ public:
 
     // Reloads the list in its own order, keeping the current entry.
     void Ref();
-    QWidget* fieldWidget(Field key) const { return m_form->input(key); }
 
     // Context menu items, each run with the window's action rules (never
     // while adding or editing; disabled on an empty list).

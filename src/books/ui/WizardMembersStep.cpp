@@ -1,14 +1,8 @@
 #include "books/ui/WizardMembersStep.h"
 
+#include "books/ui/BookFields.h"
 #include "books/ui/WizardAccountsStep.h"
 #include "store/Formats.h"
-#include "store/DataModule.h"
-
-#include <QDateEdit>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QStackedWidget>
 
 namespace zqb {
 namespace {
@@ -19,6 +13,11 @@ WizardStepTexts memberTexts()
     t.caption = QStringLiteral("家庭成员管理");
     t.hint = QStringLiteral("单击 新增 按钮，录入 家庭成员 信息后，单击 保存 按钮。");
     t.groupTitle = QStringLiteral("家庭成员管理  至少新增一个家庭成员");
+    t.editTitle = QStringLiteral("家庭成员信息");
+    const QList<EntryField> fields = memberFields();
+    t.fields = { fields[0].named(QStringLiteral("EditName")), fields[1].named(QStringLiteral("EditGX")),
+                 fields[2].named(QStringLiteral("DateBir"), QStringLiteral("EditBir")),
+                 fields[3].named(QStringLiteral("EditRemark")) };
     t.finishText = QStringLiteral("下一步");
     t.finishObjectName = QStringLiteral("ButNext");
     t.emptyMessage = QStringLiteral("至少新增一个家庭成员！");
@@ -34,60 +33,15 @@ WizardMembersStep::WizardMembersStep(const WindowContext& context, QWidget* pare
     : WizardStep(context, memberTexts(), parent)
 {
     setObjectName(QStringLiteral("TfrmNewF"));
-    auto* group = new QGroupBox(QStringLiteral("家庭成员信息"), this);
-    m_name = new QLineEdit(group);
-    m_name->setObjectName(QStringLiteral("EditName"));
-    m_relation = new QLineEdit(group);
-    m_relation->setObjectName(QStringLiteral("EditGX"));
-    m_birthdayText = new QLineEdit(group);
-    m_birthdayText->setObjectName(QStringLiteral("EditBir"));
-    m_birthdayText->setReadOnly(true);
-    m_birthdayPicker = new QDateEdit(QDate(1980, 1, 1), group);
-    m_birthdayPicker->setObjectName(QStringLiteral("DateBir"));
-    m_birthdayPicker->setDisplayFormat(kDateFormat);
-    m_birthdayPicker->setCalendarPopup(true);
-    m_birthday = new QStackedWidget(group);
-    m_birthday->addWidget(m_birthdayText);
-    m_birthday->addWidget(m_birthdayPicker);
-    m_remark = new QLineEdit(group);
-    m_remark->setObjectName(QStringLiteral("EditRemark"));
-
-    auto* form = new QFormLayout(group);
-    form->addRow(QStringLiteral("姓名："), m_name);
-    form->addRow(QStringLiteral("关系："), m_relation);
-    form->addRow(QStringLiteral("生日："), m_birthday);
-    form->addRow(QStringLiteral("备注："), m_remark);
-    start(group);
+    start();
     resize(560, 480);
 }
 
-void WizardMembersStep::showRow(int row)
+Checked WizardMembersStep::saveRow(const EntryValues& typed)
 {
-    m_birthday->setCurrentWidget(m_birthdayText);
-    m_name->setText(cell(row, QStringLiteral("姓名")));
-    m_relation->setText(cell(row, QStringLiteral("关系")));
-    m_birthdayText->setText(cell(row, QStringLiteral("生日")));
-    m_remark->setText(cell(row, QStringLiteral("备注")));
-}
-
-void WizardMembersStep::startNew()
-{
-    // The picker keeps the date it showed last.
-    m_name->clear();
-    m_relation->clear();
-    m_remark->clear();
-    m_birthday->setCurrentWidget(m_birthdayPicker);
-    m_name->setFocus();
-}
-
-bool WizardMembersStep::saveRow()
-{
-    const WizardMemberInput input { m_name->text(), m_relation->text(), m_birthdayPicker->date(), m_remark->text() };
-    if (auto refusal = saveWizardMember(input, *m_context.dm)) {
-        refuse(refusal->message, m_name);
-        return false;
-    }
-    return true;
+    return saveWizardMember({ typed.value(Field::Name), typed.value(Field::Relation),
+                              QDate::fromString(typed.value(Field::Birthday), kDateFormat), typed.value(Field::Remark) },
+                            *m_context.dm);
 }
 
 void WizardMembersStep::finish()

@@ -26,50 +26,43 @@ WizardStep::WizardStep(const WindowContext& context, WizardStepTexts texts, QWid
 
     auto* group = new QGroupBox(m_texts.groupTitle, this);
     group->setObjectName(QStringLiteral("GroupManage"));
-    auto makeButton = [group](const QString& text, const char* name) {
-        auto* button = new QPushButton(text, group);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        return button;
-    };
-    m_new = makeButton(QStringLiteral("新增（&N）"), "ButNew");
-    m_save = makeButton(QStringLiteral("保存（&S）"), "ButSave");
-    m_cancel = makeButton(QStringLiteral("取消（&C）"), "ButCancel");
-    m_delete = makeButton(QStringLiteral("删除（&D）"), "ButDelete");
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : { m_new, m_save, m_cancel, m_delete })
-        buttons->addWidget(button);
-    buttons->addStretch();
+    EditButtonsSpec spec;
+    spec.exit = false;
+    m_buttons = new EditButtons(spec, group);
+    m_buttons->row()->addStretch();
 
     m_grid = new BookGrid(m_context, group);
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->setMinimumHeight(160);
 
-    m_groupLayout = new QVBoxLayout(group);
-    m_groupLayout->addLayout(buttons);
-    m_groupLayout->addWidget(m_grid, 1);
-
     const DialogButtonRow bottom = makeDialogButtons(this, { { m_texts.finishText, m_texts.finishObjectName } });
     m_finish = bottom.buttons[0];
+
+    m_form = new EntryForm(m_context, m_texts.editTitle, m_texts.fields, this);
+    m_form->setObjectName(QStringLiteral("GroupEdit"));
+    m_buttons->setForm(m_form);
+    m_buttons->addBrowseOnly(m_grid);
+
+    // The entry form sits between the buttons and the list.
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(m_buttons);
+    groupLayout->addWidget(m_form);
+    groupLayout->addWidget(m_grid, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(hint);
     layout->addWidget(group, 1);
     layout->addLayout(bottom.layout);
 
-    connect(m_new, &QPushButton::clicked, this, &WizardStep::ButNewClick);
-    connect(m_save, &QPushButton::clicked, this, &WizardStep::ButSaveClick);
-    connect(m_cancel, &QPushButton::clicked, this, &WizardStep::ButCancelClick);
-    connect(m_delete, &QPushButton::clicked, this, &WizardStep::ButDeleteClick);
+    connect(m_buttons, &EditButtons::newClicked, this, &WizardStep::ButNewClick);
+    connect(m_buttons, &EditButtons::saveNewClicked, this, &WizardStep::ButSaveClick);
+    connect(m_buttons, &EditButtons::cancelClicked, this, &WizardStep::ButCancelClick);
+    connect(m_buttons, &EditButtons::deleteClicked, this, &WizardStep::ButDeleteClick);
     connect(m_finish, &QPushButton::clicked, this, &WizardStep::ButFinishClick);
 }
 
-void WizardStep::start(QGroupBox* editGroup)
+void WizardStep::start()
 {
-    m_editGroup = editGroup;
-    editGroup->setObjectName(QStringLiteral("GroupEdit"));
-    // The edit group sits between the buttons and the list.
-    m_groupLayout->insertWidget(1, editGroup);
     connect(m_grid, &BookGrid::currentRowChanged, this, [this](int row) { showRow(row); });
     reload();
     setAdding(false);
@@ -83,48 +76,44 @@ void WizardStep::reload()
         showRow(-1);
 }
 
+void WizardStep::showRow(int row)
+{
+    m_form->showRow(*m_grid, row);
+}
+
 QString WizardStep::cell(int row, const QString& column) const
 {
     return m_grid->cell(row, column).toString();
 }
 
-int WizardStep::currentRow() const
-{
-    return m_grid->currentRow();
-}
-
-void WizardStep::refuse(const QString& message, QWidget* field)
-{
-    m_context.seams.messages->information(message);
-    field->setFocus();
-}
-
 void WizardStep::setAdding(bool adding)
 {
-    m_editGroup->setEnabled(adding);
-    m_save->setEnabled(adding);
-    m_cancel->setEnabled(adding);
-    m_new->setEnabled(!adding);
-    m_delete->setEnabled(!adding);
-    m_grid->setEnabled(!adding);
+    m_buttons->setState(adding ? EditButtons::State::Adding : EditButtons::State::Browse);
     if (adding)
         m_finish->setEnabled(false);
     // Enter saves the row being typed, and otherwise goes on to the next step.
-    m_save->setDefault(adding);
+    m_buttons->saveButton()->setDefault(adding);
     m_finish->setDefault(!adding);
 }
 
 void WizardStep::ButNewClick()
 {
     setAdding(true);
+    m_form->clear();
+    m_form->focusFirst();
     startNew();
 }
 
 void WizardStep::ButSaveClick()
 {
-    bool saved = false;
-    if (!runRead(m_context, [&] { saved = saveRow(); }) || !saved)
+    const EntryValues typed = m_form->values();
+    Checked refusal;
+    if (!runRead(m_context, [&] { refusal = saveRow(typed); }))
         return;
+    if (refusal) {
+        showRefusal(*m_context.seams.messages, *refusal, m_form->inputs());
+        return;
+    }
     runRead(m_context, [this] { m_context.dm->refill(m_texts.lookup); });
     setAdding(false);
     reload();
@@ -137,17 +126,17 @@ void WizardStep::ButSaveClick()
 void WizardStep::ButCancelClick()
 {
     setAdding(false);
-    showRow(currentRow());
+    showRow(m_grid->currentRow());
     m_finish->setEnabled(true);
     m_finish->setFocus();
 }
 
 void WizardStep::ButDeleteClick()
 {
-    const int row = currentRow();
+    const int row = m_grid->currentRow();
     if (cell(row, m_texts.nameColumn).isEmpty())
         return;
-    if (!m_context.seams.messages->question(QStringLiteral("确认要删除吗？该删除将不可恢复！"), QStringLiteral("删除")))
+    if (!confirmDelete(*m_context.seams.messages))
         return;
     const qint64 id = cell(row, QStringLiteral("ID")).toLongLong();
     if (runAction(m_context, [&] { deleteWizardRow(m_texts.table, id); }) != Outcome::Done)

@@ -1,15 +1,15 @@
 #pragma once
 // The button scheme shared by the wizard's member and account steps: a list
-// of the book's rows, an edit group for one new row, 新增/保存/取消/删除 and
+// of the book's rows, an entry form for one new row, 新增/保存/取消/删除 and
 // a finishing button that leads to the next step.
+#include "store/ui/EditButtons.h"
+#include "store/ui/EntryForm.h"
 #include "store/ui/WindowContext.h"
 #include "books/Wizard.h"
 #include "store/DataModule.h"
 
 #include <QDialog>
-#include <QMap>
 
-class QGroupBox;
 class QPushButton;
 class QVBoxLayout;
 
@@ -21,6 +21,8 @@ struct WizardStepTexts {
     QString caption;
     QString hint;
     QString groupTitle;
+    QString editTitle;
+    QList<EntryField> fields;
     QString finishText;
     QString finishObjectName;
     QString emptyMessage; // finishing with an empty list
@@ -34,24 +36,18 @@ class WizardStep : public QDialog {
 protected:
     WizardStep(const WindowContext& context, WizardStepTexts texts, QWidget* parent);
 
-    // Called at the end of the subclass constructor, once its fields exist.
-    void start(QGroupBox* editGroup);
+    // Called at the end of the subclass constructor, once the lists of its
+    // boxes are read: the first load.
+    void start();
 
-    // Browsing: show the grid's current row in the (disabled) fields.
-    virtual void showRow(int row) = 0;
-    // "新增": empty fields with their defaults, focus the first.
-    virtual void startNew() = 0;
-    // "保存": validate and write; false keeps the step in the adding state.
-    virtual bool saveRow() = 0;
+    // "新增" has emptied the fields and focused the first: their defaults.
+    virtual void startNew() { }
+    // "保存": the refusal of the row typed, or nullopt once it is written.
+    virtual Checked saveRow(const EntryValues& typed) = 0;
     // The finishing button, once the list is not empty: the next step.
     virtual void finish() = 0;
 
-    // Grid cell of a row by column title; empty text for no row.
-    QString cell(int row, const QString& column) const;
-    void reload();
-    BookGrid* grid() const { return m_grid; }
-    // The box of a refusal; shows its message and focuses the field.
-    void refuse(const QString& message, QWidget* field);
+    EntryForm* form() const { return m_form; }
 
     WindowContext m_context;
 
@@ -62,16 +58,14 @@ private:
     void ButDeleteClick();
     void ButFinishClick();
     void setAdding(bool adding);
-    int currentRow() const;
+    void reload();
+    void showRow(int row);
+    QString cell(int row, const QString& column) const;
 
     WizardStepTexts m_texts;
-    QVBoxLayout* m_groupLayout;
-    QGroupBox* m_editGroup = nullptr;
     BookGrid* m_grid;
-    QPushButton* m_new;
-    QPushButton* m_save;
-    QPushButton* m_cancel;
-    QPushButton* m_delete;
+    EditButtons* m_buttons;
+    EntryForm* m_form;
     QPushButton* m_finish;
 };
 

@@ -22,12 +22,12 @@ RecordWindowSpec debtOrCredit(bool debt)
     spec.caption = word;
     spec.groupCaption = word + s("信息");
     spec.fields = {
-        { Field::Date, s("日        期："), s("日期") },
-        { Field::Counterparty, debt ? s("债  权  人：") : s("债  务  人："), party, PickKind::PType },
-        { Field::Amount, word + s("金额："), word + s("金额") },
-        { Field::Account, s("账户名称："), s("账户名称"), PickKind::Account },
-        { Field::Member, s("家庭成员："), s("家庭成员"), PickKind::Family },
-        { Field::Remark, s("备        注："), s("备注") },
+        recordField(Field::Date, s("日        期："), s("日期")),
+        recordField(Field::Counterparty, debt ? s("债  权  人：") : s("债  务  人："), party, PickKind::PType),
+        recordField(Field::Amount, word + s("金额："), word + s("金额")),
+        recordField(Field::Account, s("账户名称："), s("账户名称"), PickKind::Account),
+        recordField(Field::Member, s("家庭成员："), s("家庭成员"), PickKind::Family),
+        recordField(Field::Remark, s("备        注："), s("备注")),
     };
     const QString open = debt ? s("未还") : s("未收"), settled = debt ? s("已还") : s("已收");
     spec.filters
@@ -83,7 +83,7 @@ void DebtOrCreditWindow::R1Click()
 {
     // Nothing to repay on a record that shows 0.
     QString amountCaption;
-    for (const RecordField& f : m_spec.fields)
+    for (const EntryField& f : m_spec.fields)
         if (f.key == Field::Amount)
             amountCaption = f.caption;
     if (!hasCurrent() || !repayable(current(amountCaption).toDouble()))

@@ -18,12 +18,12 @@ const RecordWindowSpec& investmentWindow()
         w.caption = s("投资");
         w.groupCaption = s("投资");
         w.fields = {
-            { Field::Date, s("投资日期："), s("日期") },
-            { Field::Category, s("投资类别："), s("投资类别"), PickKind::TZType },
-            { Field::Amount, s("投资金额："), s("投资金额") },
-            { Field::Account, s("账户名称："), s("账户名称"), PickKind::Account },
-            { Field::Member, s("家庭成员："), s("家庭成员"), PickKind::Family },
-            { Field::Remark, s("备        注："), s("备注") },
+            recordField(Field::Date, s("投资日期："), s("日期")),
+            recordField(Field::Category, s("投资类别："), s("投资类别"), PickKind::TZType),
+            recordField(Field::Amount, s("投资金额："), s("投资金额")),
+            recordField(Field::Account, s("账户名称："), s("账户名称"), PickKind::Account),
+            recordField(Field::Member, s("家庭成员："), s("家庭成员"), PickKind::Family),
+            recordField(Field::Remark, s("备        注："), s("备注")),
         };
         w.filters = { { s("未收投资 &D"), QStringLiteral("D1"), FilterCommand::Outstanding },
             { s("已收投资 &L"), QStringLiteral("L1"), FilterCommand::Settled },

@@ -5,37 +5,17 @@
 #include "store/Formats.h"
 #include "store/TextLimits.h"
 #include "store/ui/BookGrid.h"
-#include "store/ui/ChildWindow.h"
-#include "store/ui/LookupCombo.h"
-#include "store/ui/MenuHint.h"
-#include "store/ui/Navigator.h"
 #include "store/ui/RunAction.h"
 
 #include <QAction>
-#include <QCloseEvent>
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 namespace zqb {
 namespace {
-
-const QString kDeleteQuestion = QStringLiteral("确认要删除吗？该删除将不可恢复！");
-constexpr int kNameLength = kMaxNameLength;
-
-bool isName(Field key)
-{
-    return key == Field::Category || key == Field::Counterparty || key == Field::Account || key == Field::ToAccount
-           || key == Field::Member;
-}
 
 QString* valueOf(RecordValues& values, Field key)
 {
@@ -54,72 +34,68 @@ QString* valueOf(RecordValues& values, Field key)
 
 } // namespace
 
+EntryField recordField(Field key, QString label, QString caption, PickKind pick)
+{
+    switch (key) {
+    case Field::Date: return EntryField::date(key, std::move(label), std::move(caption));
+    case Field::Category:
+    case Field::Counterparty:
+    case Field::Account:
+    case Field::ToAccount:
+    case Field::Member: return EntryField::name(key, std::move(label), std::move(caption), pick, kMaxNameLength);
+    case Field::Amount: {
+        EntryField f = EntryField::amount(key, std::move(label), std::move(caption));
+        f.cents = true;
+        return f;
+    }
+    default: {
+        EntryField f = EntryField::text(key, std::move(label), std::move(caption));
+        f.wide = key == Field::Remark;
+        return f;
+    }
+    }
+}
+
+namespace {
+
+// Two fields a line, the remark on a line of its own; sorted by a click on a
+// column title; the balances a record moves show in the overview.
+EditWindowSpec recordLayout(EditWindowSpec spec)
+{
+    spec.columns = 2;
+    spec.titleSort = true;
+    spec.movesBalances = true;
+    return spec;
+}
+
+EditButtonsSpec recordButtons()
+{
+    EditButtonsSpec buttons;
+    buttons.editText = QStringLiteral("修改（&E）");
+    buttons.editSaveWhileBrowsing = false;
+    buttons.extra = { { QStringLiteral("查询（&Q）"), QStringLiteral("ButQuery") } };
+    return buttons;
+}
+
+} // namespace
+
 RecordWindow::RecordWindow(const WindowContext& context, const RecordKind& kind, RecordWindowSpec spec,
                            QWidget* parent)
-    : QWidget(parent), m_context(context), m_kind(kind), m_spec(std::move(spec))
+    : EditWindow(context, recordLayout(spec), recordButtons(), parent), m_kind(kind), m_spec(std::move(spec))
 {
-    setObjectName(m_spec.objectName);
-    setWindowTitle(m_spec.caption);
-
-    m_grid = new BookGrid(m_context, this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setTitleSort(true);
-    m_grid->setAccessibleName(m_spec.caption);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &BookGrid::currentRowChanged, this, [this](int row) {
-        if (m_state == State::Browse)
-            showRow(row);
-    });
-
-    m_group = new QGroupBox(m_spec.groupCaption, this);
-    m_group->setObjectName(QStringLiteral("GroupBox1"));
-    buildPanel(m_group);
+    m_form->setValue(Field::Date, m_context.seams.clock->today().toString(kDateFormat));
     // The totals line stays readable while the panel is disabled.
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("LabelCount"));
     m_sum = new QLabel(this);
     m_sum->setObjectName(QStringLiteral("LabelSum"));
     m_sum->setMinimumWidth(m_sum->fontMetrics().horizontalAdvance(QStringLiteral("合计： -999,999,999,999.99")));
-
-    auto makeButton = [this](const QString& text, const char* name) {
-        auto* button = new QPushButton(text, this);
-        button->setObjectName(QLatin1String(name));
-        button->setAutoDefault(false);
-        return button;
-    };
-    m_navigator = new Navigator(m_grid, this);
-    m_new = makeButton(QStringLiteral("新增（&N）"), "ButNew");
-    m_med = makeButton(QStringLiteral("修改（&E）"), "ButEdit");
-    m_save = makeButton(QStringLiteral("保存（&S）"), "ButSave");
-    m_saveEdit = makeButton(QStringLiteral("保存（&S）"), "ButSaveEdit");
-    m_cancel = makeButton(QStringLiteral("取消（&C）"), "ButCancel");
-    m_delete = makeButton(QStringLiteral("删除（&D）"), "ButDelete");
-    m_query = makeButton(QStringLiteral("查询（&Q）"), "ButQuery");
-    m_exit = makeButton(QStringLiteral("退出（&X）"), "ButExit");
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(m_navigator);
-    bar->addSpacing(12);
-    bar->addWidget(m_count);
-    bar->addSpacing(24);
-    bar->addWidget(m_sum);
-    bar->addStretch();
-    for (QPushButton* button : { m_new, m_med, m_save, m_saveEdit, m_cancel, m_delete, m_query, m_exit })
-        bar->addWidget(button);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(menuHint(m_grid, this));
-    layout->addWidget(m_group);
-    layout->addLayout(bar);
-
-    connect(m_new, &QPushButton::clicked, this, &RecordWindow::ButNewClick);
-    connect(m_med, &QPushButton::clicked, this, &RecordWindow::ButMedClick);
-    connect(m_save, &QPushButton::clicked, this, &RecordWindow::ButSaveClick);
-    connect(m_saveEdit, &QPushButton::clicked, this, &RecordWindow::ButSaveEditClick);
-    connect(m_cancel, &QPushButton::clicked, this, &RecordWindow::ButCanClick);
-    connect(m_delete, &QPushButton::clicked, this, &RecordWindow::ButDelClick);
-    connect(m_query, &QPushButton::clicked, this, &RecordWindow::ButQueryClick);
-    connect(m_exit, &QPushButton::clicked, this, &RecordWindow::ButExiClick);
+    QHBoxLayout* bar = m_buttons->row();
+    bar->insertSpacing(1, 12);
+    bar->insertWidget(2, m_count);
+    bar->insertSpacing(3, 24);
+    bar->insertWidget(4, m_sum);
+    connect(m_buttons->extraButton(0), &QPushButton::clicked, this, &RecordWindow::ButQueryClick);
     buildMenu();
 
     // FormCreate: the lists of the boxes, the opening filter, the list.
@@ -129,67 +105,8 @@ RecordWindow::RecordWindow(const WindowContext& context, const RecordKind& kind,
     setState(State::Browse);
 }
 
-void RecordWindow::buildPanel(QGroupBox* group)
-{
-    auto* form = new QGridLayout(group);
-    form->setColumnStretch(1, 1);
-    form->setColumnStretch(3, 1);
-    int cell = 0;
-    for (const RecordField& f : m_spec.fields) {
-        auto* label = new QLabel(f.label, group);
-        QWidget* inputWidget = nullptr;
-        QWidget* placed = nullptr;
-        const QString name = QStringLiteral("Field%1").arg(int(f.key));
-        if (f.key == Field::Date || isName(f.key)) {
-            auto* display = new QLineEdit(group);
-            display->setReadOnly(true);
-            display->setObjectName(name + QStringLiteral("Text"));
-            display->setAccessibleName(f.label);
-            if (f.key == Field::Date) {
-                m_date = new QDateEdit(m_context.seams.clock->today(), group);
-                m_date->setDisplayFormat(kDateFormat);
-                m_date->setCalendarPopup(true);
-                inputWidget = m_date;
-            } else {
-                auto* box = new LookupCombo(*m_context.dm, f.pick, group, true);
-                box->lineEdit()->setMaxLength(kNameLength);
-                // Narrowing follows the user's typing only, never the window
-                // filling the box (a disabled account must not turn into
-                // an enabled one of a longer name on 修改).
-                box->narrowWhileTyping(m_context);
-                inputWidget = box;
-            }
-            m_displays.insert(f.key, display);
-            placed = display;
-        } else {
-            auto* edit = new QLineEdit(group);
-            if (f.key == Field::Amount)
-                edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), edit));
-            inputWidget = placed = edit;
-        }
-        inputWidget->setObjectName(name);
-        inputWidget->setAccessibleName(f.label);
-        label->setBuddy(inputWidget);
-        m_inputs.insert(f.key, inputWidget);
-        // Two fields a line; the remark takes a whole line.
-        const bool wide = f.key == Field::Remark;
-        if (wide && cell % 2)
-            ++cell;
-        const int row = cell / 2, column = (cell % 2) * 2;
-        form->addWidget(label, row, column);
-        form->addWidget(placed, row, column + 1, 1, wide ? 3 : 1);
-        // The display and the input share the cell, one shown at a time; both
-        // stay beside the label, which a screen reader takes as the input's name.
-        if (placed != inputWidget)
-            form->addWidget(inputWidget, row, column + 1, 1, wide ? 3 : 1);
-        cell += wide ? 2 : 1;
-    }
-}
-
 void RecordWindow::buildMenu()
 {
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
     const QDate today = m_context.seams.clock->today();
     for (const FilterCommand& command : m_spec.filters) {
         const RecordKind& kind = m_kind;
@@ -204,7 +121,7 @@ void RecordWindow::buildMenu()
         QAction* action = m_menu->addAction(command.text);
         action->setObjectName(command.objectName);
         connect(action, &QAction::triggered, this, [this, filter] {
-            if (m_state == State::Browse)
+            if (state() == State::Browse)
                 setFilter(filter());
         });
         if (!m_firstFilter)
@@ -214,8 +131,6 @@ void RecordWindow::buildMenu()
         m_menu->addSeparator();
         m_menu->addAction(makeItem(QStringLiteral("全部删除 &D"), QStringLiteral("D2"), [this] { D2Click(); }));
     }
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->exec(m_grid->viewport()->mapToGlobal(at)); });
 }
 
 QAction* RecordWindow::makeItem(const QString& text, const QString& objectName, std::function<void()> run)
@@ -223,7 +138,7 @@ QAction* RecordWindow::makeItem(const QString& text, const QString& objectName, 
     auto* action = new QAction(text, m_menu);
     action->setObjectName(objectName);
     connect(action, &QAction::triggered, this, [this, run] {
-        if (m_state == State::Browse)
+        if (state() == State::Browse)
             run();
     });
     return action;
@@ -252,16 +167,11 @@ qint64 RecordWindow::currentId() const
     return m_grid->rowCount() == 0 ? 0 : m_grid->currentId();
 }
 
-QVariant RecordWindow::current(const QString& caption) const
-{
-    return m_grid->cell(caption);
-}
-
 void RecordWindow::refillLookups()
 {
     runRead(m_context, [this] {
-        for (const RecordField& f : m_spec.fields)
-            if (isName(f.key))
+        for (const EntryField& f : m_spec.fields)
+            if (f.kind == EntryField::Name)
                 m_context.dm->refill(f.pick);
     });
 }
@@ -270,8 +180,8 @@ QList<PickKind> RecordWindow::unlistedNames(const RecordValues& values) const
 {
     QList<PickKind> unlisted;
     RecordValues copy = values;
-    for (const RecordField& f : m_spec.fields) {
-        if (!isName(f.key))
+    for (const EntryField& f : m_spec.fields) {
+        if (f.kind != EntryField::Name)
             continue;
         const QString* name = valueOf(copy, f.key);
         if (name && !m_context.dm->lookup(f.pick)->stringList().contains(name->trimmed()))
@@ -286,8 +196,8 @@ void RecordWindow::refillAfterSave(const QList<PickKind>& unlisted, bool countsR
     const bool countOrder = code == QLatin1String("1") || code == QLatin1String("3");
     runRead(m_context, [&] {
         QList<PickKind> done;
-        for (const RecordField& f : m_spec.fields) {
-            if (!isName(f.key) || done.contains(f.pick))
+        for (const EntryField& f : m_spec.fields) {
+            if (f.kind != EntryField::Name || done.contains(f.pick))
                 continue;
             // Members have no use count; categories and accounts of a new
             // record had theirs raised.
@@ -308,7 +218,7 @@ void RecordWindow::Ref()
             [&] { totals = recordTotals(m_kind, m_grid->listModel()->query(), m_context.dm->book()); });
     m_count->setText(QStringLiteral("记账： %1").arg(totals.count));
     m_sum->setText(QStringLiteral("合计： %1").arg(moneyText(totals.sum)));
-    if (m_state == State::Browse)
+    if (state() == State::Browse)
         showRow(m_grid->currentRow());
 }
 
@@ -323,81 +233,27 @@ void RecordWindow::setFilter(const RecordFilter& filter)
     Ref();
 }
 
-void RecordWindow::setState(State state)
-{
-    m_state = state;
-    const bool browse = state == State::Browse;
-    m_group->setEnabled(!browse);
-    for (auto it = m_displays.cbegin(); it != m_displays.cend(); ++it) { // myBool
-        it.value()->setVisible(browse);
-        m_inputs.value(it.key())->setVisible(!browse);
-    }
-    m_new->setEnabled(browse);
-    m_med->setEnabled(browse);
-    m_save->setVisible(state != State::Edit);
-    m_save->setEnabled(state == State::New);
-    m_saveEdit->setVisible(state == State::Edit);
-    m_saveEdit->setEnabled(state == State::Edit);
-    m_cancel->setEnabled(!browse);
-    m_delete->setEnabled(browse);
-    m_query->setEnabled(browse);
-    m_grid->setEnabled(browse);
-    m_navigator->setEnabled(browse);
-    emit stateChanged(state);
-}
-
-void RecordWindow::showRow(int row)
-{
-    for (const RecordField& f : m_spec.fields) {
-        const QVariant value = m_grid->cell(row, f.caption);
-        if (QLineEdit* display = m_displays.value(f.key))
-            display->setText(value.toString());
-        else if (auto* edit = qobject_cast<QLineEdit*>(m_inputs.value(f.key)))
-            edit->setText(f.key == Field::Amount && !value.isNull() && row >= 0
-                              ? QString::number(value.toDouble(), 'f', 2)
-                              : value.toString());
-    }
-}
-
 RecordValues RecordWindow::typed() const
 {
     RecordValues values;
-    for (const RecordField& f : m_spec.fields) {
-        QString* target = valueOf(values, f.key);
-        QWidget* widget = m_inputs.value(f.key);
-        if (!target)
-            continue;
-        if (auto* picker = qobject_cast<QDateEdit*>(widget))
-            *target = picker->date().toString(kDateFormat);
-        else if (auto* box = qobject_cast<LookupCombo*>(widget))
-            *target = box->text();
-        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            *target = edit->text();
-    }
+    for (const EntryField& f : m_spec.fields)
+        if (QString* target = valueOf(values, f.key))
+            *target = m_form->value(f.key);
     return values;
 }
 
-void RecordWindow::setTyped(const RecordValues& values, bool withDate)
+void RecordWindow::setTyped(const RecordValues& values)
 {
     RecordValues copy = values;
-    for (const RecordField& f : m_spec.fields) {
-        const QString* value = valueOf(copy, f.key);
-        QWidget* widget = m_inputs.value(f.key);
-        if (!value)
-            continue;
-        if (auto* picker = qobject_cast<QDateEdit*>(widget)) {
-            const QDate date = QDate::fromString(*value, kDateFormat);
-            if (withDate && date.isValid())
-                picker->setDate(date);
-        } else if (auto* box = qobject_cast<LookupCombo*>(widget)) {
-            // A stored name longer than the typing limit shows whole.
-            if (QLineEdit* line = box->lineEdit(); line && line->maxLength() < value->size())
-                line->setMaxLength(int(value->size()));
-            box->setText(*value);
-        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            edit->setText(*value);
-        }
-    }
+    for (const EntryField& f : m_spec.fields)
+        if (const QString* value = valueOf(copy, f.key))
+            m_form->setValue(f.key, *value);
+}
+
+void RecordWindow::focusDate()
+{
+    if (QWidget* date = m_form->input(Field::Date))
+        date->setFocus();
 }
 
 void RecordWindow::ButNewClick()
@@ -406,22 +262,21 @@ void RecordWindow::ButNewClick()
     // The date picker keeps its last value; the names come from the book's
     // default items, the boxes without one keep what they show.
     RecordValues defaults = defaultValues(m_kind, *m_context.state);
-    for (const RecordField& f : m_spec.fields) {
-        QString* value = valueOf(defaults, f.key);
-        if (!value)
+    for (const EntryField& f : m_spec.fields) {
+        const QString* value = valueOf(defaults, f.key);
+        if (!value || f.kind == EntryField::Date)
             continue;
-        if (auto* box = qobject_cast<LookupCombo*>(m_inputs.value(f.key))) {
+        if (f.kind == EntryField::Name) {
             const bool hasDefault = ((f.key == Field::Category || f.key == Field::Counterparty) && m_kind.defaultCategory)
                                     || (f.key == Field::Account && m_kind.defaultAccount)
                                     || (f.key == Field::Member && m_kind.defaultMember);
             if (hasDefault)
-                box->setText(*value);
-        } else if (auto* edit = qobject_cast<QLineEdit*>(m_inputs.value(f.key))) {
-            edit->clear();
+                m_form->setValue(f.key, *value);
+        } else {
+            m_form->clearValue(f.key);
         }
     }
-    if (m_date)
-        m_date->setFocus();
+    focusDate();
 }
 
 void RecordWindow::ButMedClick()
@@ -433,22 +288,21 @@ void RecordWindow::ButMedClick()
         return;
     m_snapshot = *stored;
     setState(State::Edit);
-    setTyped(m_snapshot, true);
-    if (m_date)
-        m_date->setFocus();
+    setTyped(m_snapshot);
+    focusDate();
 }
 
 void RecordWindow::ButSaveClick()
 {
     RecordValues values = typed();
     const QList<PickKind> unlisted = unlistedNames(values);
-    if (runAction(m_context, [&] { return saveNew(m_kind, values, *m_context.dm); }, m_inputs) != Outcome::Done)
+    if (runAction(m_context, [&] { return saveNew(m_kind, values, *m_context.dm); }, m_form->inputs()) != Outcome::Done)
         return;
     refillAfterSave(unlisted, m_kind.countsUse);
     setState(State::Browse);
     Ref();
     m_grid->selectId(values.id);
-    m_new->setFocus();
+    m_buttons->newButton()->setFocus();
     afterNewSaved(values);
 }
 
@@ -457,19 +311,13 @@ void RecordWindow::ButSaveEditClick()
     RecordValues values = typed();
     values.id = m_snapshot.id;
     const QList<PickKind> unlisted = unlistedNames(values);
-    if (runAction(m_context, [&] { return saveEdit(m_kind, values, m_snapshot, *m_context.dm); }, m_inputs)
+    if (runAction(m_context, [&] { return saveEdit(m_kind, values, m_snapshot, *m_context.dm); }, m_form->inputs())
         != Outcome::Done)
         return;
     refillAfterSave(unlisted, false);
     setState(State::Browse);
     Ref();
     m_grid->selectId(values.id);
-}
-
-void RecordWindow::ButCanClick()
-{
-    setState(State::Browse);
-    showRow(m_grid->currentRow());
 }
 
 void RecordWindow::ButDelClick()
@@ -485,7 +333,7 @@ void RecordWindow::ButDelClick()
         showRefusal(*m_context.seams.messages, *refused);
         return;
     }
-    if (!m_context.seams.messages->question(kDeleteQuestion, QStringLiteral("删除")))
+    if (!confirmDelete(*m_context.seams.messages))
         return;
     const int row = m_grid->currentRow();
     if (runAction(m_context, [&] { return removeRecord(m_kind, id, *m_context.dm); }) != Outcome::Done)
@@ -498,7 +346,7 @@ void RecordWindow::D2Click()
 {
     if (m_grid->rowCount() == 0)
         return;
-    if (!m_context.seams.messages->question(kDeleteQuestion, QStringLiteral("删除"))) {
+    if (!confirmDelete(*m_context.seams.messages)) {
         Ref();
         return;
     }
@@ -525,11 +373,6 @@ void RecordWindow::ButQueryClick()
         setFilter(dialog.filter());
 }
 
-void RecordWindow::ButExiClick()
-{
-    closeChildWindow(this);
-}
-
 void RecordWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -540,13 +383,6 @@ void RecordWindow::showEvent(QShowEvent* event)
     if (!m_kind.reminderKind.isEmpty())
         QMetaObject::invokeMethod(
             this, [this] { showReminders(m_context, m_kind.reminderKind, this); }, Qt::QueuedConnection);
-}
-
-void RecordWindow::closeEvent(QCloseEvent* event)
-{
-    if (m_context.main)
-        m_context.main->refreshOverview();
-    QWidget::closeEvent(event);
 }
 
 } // namespace zqb

@@ -6,33 +6,20 @@
 // Browse / New / Edit. Each window is a RecordKind (the operations' half)
 // and a RecordWindowSpec (its texts); every save and delete is one action.
 #include "ledger/Ledger.h"
-#include "store/ui/WindowContext.h"
-
-#include <QMap>
-#include <QWidget>
+#include "store/ui/EditWindow.h"
 
 #include <functional>
 
 class QAction;
-
-class QDateEdit;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 
 namespace zqb {
 
-class BookGrid;
-class LookupCombo;
-
-struct RecordField {
-    Field key;          // Date, Category or Counterparty, Account, ToAccount, Member, Amount, Remark
-    QString label;      // "收入日期："
-    QString caption;    // the list column it shows while browsing
-    PickKind pick = PickKind::Family; // the list of a name box
-};
+// A field of the entry panel as its key makes it: the date, a name picked or
+// typed from the list of pick, the amount, the remark on a line of its own.
+// key: Date, Category or Counterparty, Account, ToAccount, Member, Amount,
+// Remark; caption: the list column it shows while browsing.
+EntryField recordField(Field key, QString label, QString caption, PickKind pick = PickKind::Family);
 
 // A right-click filter command: "本月记账 &B", "未还债务 &D", "全部记账 &A" …
 struct FilterCommand {
@@ -41,9 +28,7 @@ struct FilterCommand {
     Filter filter;
 };
 
-struct RecordWindowSpec {
-    QString objectName, caption, groupCaption;
-    QList<RecordField> fields;   // in panel order
+struct RecordWindowSpec : EditWindowSpec {
     QList<FilterCommand> filters;
     bool deleteAll = false;      // "全部删除 &D" after the filters
     QString queryCaption;        // the filter dialog: "收入查询"
@@ -52,23 +37,16 @@ struct RecordWindowSpec {
     bool accountCheck = true;    // an account box in the filter dialog
 };
 
-class RecordWindow : public QWidget {
+class RecordWindow : public EditWindow {
     Q_OBJECT
 public:
-    enum class State { Browse, New, Edit };
-
-    State state() const { return m_state; }
     // The list and the totals line under the current filter.
     void Ref();
     void setFilter(const RecordFilter& filter);
-    BookGrid* grid() const { return m_grid; }
-    QWidget* input(Field key) const { return m_inputs.value(key); }
     QString totalsText() const;
-    const WindowContext& context() const { return m_context; }
     const RecordKind& kind() const { return m_kind; }
     // The current record's ID; 0 when the list is empty.
     qint64 currentId() const;
-    QVariant current(const QString& caption) const;
 
     // Right-click items of a window's own steps (还债, 增加…): before the
     // filter commands, or after them; run only while browsing a record.
@@ -76,67 +54,42 @@ public:
                          bool separatorAfter = false);
     QAction* addTrailingItem(const QString& text, const QString& objectName, std::function<void()> run);
 
-signals:
-    void stateChanged(State state);
-
 protected:
     RecordWindow(const WindowContext& context, const RecordKind& kind, RecordWindowSpec spec,
                  QWidget* parent = nullptr);
     // After a new record is stored and listed (the expense cap).
     virtual void afterNewSaved(const RecordValues&) { }
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
-    WindowContext m_context;
     const RecordKind& m_kind;
     RecordWindowSpec m_spec;
 
 private:
-    void buildPanel(QGroupBox* group);
     void buildMenu();
     QAction* makeItem(const QString& text, const QString& objectName, std::function<void()> run);
-    void setState(State state);
-    void showRow(int row);
     RecordValues typed() const;
-    void setTyped(const RecordValues& values, bool withDate);
+    void setTyped(const RecordValues& values);
+    void focusDate();
     void refillLookups();
     // After a save: only the lists that may have changed are read again, the
     // ones a typed name was missing from, and under a use-count order the
     // lists whose counts a new record raised.
     QList<PickKind> unlistedNames(const RecordValues& values) const;
     void refillAfterSave(const QList<PickKind>& unlisted, bool countsRaised);
-    void ButNewClick();
-    void ButMedClick();
-    void ButSaveClick();
-    void ButSaveEditClick();
-    void ButCanClick();
-    void ButDelClick();
+    void ButNewClick() override;
+    void ButMedClick() override;
+    void ButSaveClick() override;
+    void ButSaveEditClick() override;
+    void ButDelClick() override;
     void ButQueryClick();
-    void ButExiClick();
     void D2Click();
 
-    State m_state = State::Browse;
     RecordFilter m_filter;
     RecordValues m_snapshot;     // taken by 修改, the only source of the reversal
     bool m_shown = false;
-    BookGrid* m_grid;
-    QWidget* m_navigator;
-    QGroupBox* m_group;
-    QMenu* m_menu;
     QAction* m_firstFilter = nullptr;
-    QMap<Field, QWidget*> m_inputs;        // picker, name boxes, amount and remark edits
-    QMap<Field, QLineEdit*> m_displays;    // the bound text of date and names, shown while browsing
-    QDateEdit* m_date = nullptr;
     QLabel* m_count;
     QLabel* m_sum;
-    QPushButton* m_new;
-    QPushButton* m_med;
-    QPushButton* m_save;
-    QPushButton* m_saveEdit;
-    QPushButton* m_cancel;
-    QPushButton* m_delete;
-    QPushButton* m_query;
-    QPushButton* m_exit;
 };
 
 } // namespace zqb

@@ -14,12 +14,12 @@ RecordWindowSpec incomeOrExpense(const char* objectName, const char* word, PickK
     spec.caption = w;
     spec.groupCaption = w;
     spec.fields = {
-        { Field::Date, w + s("日期："), s("日期") },
-        { Field::Category, w + s("类别："), w + s("类别"), categories },
-        { Field::Amount, s("金        额："), s("金额") },
-        { Field::Account, s("账户名称："), s("账户名称"), PickKind::Account },
-        { Field::Member, s("家庭成员："), s("家庭成员"), PickKind::Family },
-        { Field::Remark, s("备        注："), s("备注") },
+        recordField(Field::Date, w + s("日期："), s("日期")),
+        recordField(Field::Category, w + s("类别："), w + s("类别"), categories),
+        recordField(Field::Amount, s("金        额："), s("金额")),
+        recordField(Field::Account, s("账户名称："), s("账户名称"), PickKind::Account),
+        recordField(Field::Member, s("家庭成员："), s("家庭成员"), PickKind::Family),
+        recordField(Field::Remark, s("备        注："), s("备注")),
     };
     spec.filters = { { s("本月记账 &B"), QStringLiteral("D1"), FilterCommand::ThisMonth },
                      { s("历史记账 &L"), QStringLiteral("L1"), FilterCommand::History },
@@ -53,12 +53,12 @@ const RecordWindowSpec& transferWindow()
         w.caption = s("转账");
         w.groupCaption = s("账户转帐");
         w.fields = {
-            { Field::Date, s("转账日期："), s("转账日期") },
-            { Field::Account, s("原  账  户："), s("原账户"), PickKind::Account },
-            { Field::ToAccount, s("到账账户："), s("到账账户"), PickKind::Account },
-            { Field::Amount, s("金        额："), s("金额") },
-            { Field::Member, s("家庭成员："), s("家庭成员"), PickKind::Family },
-            { Field::Remark, s("备        注："), s("备注") },
+            recordField(Field::Date, s("转账日期："), s("转账日期")),
+            recordField(Field::Account, s("原  账  户："), s("原账户"), PickKind::Account),
+            recordField(Field::ToAccount, s("到账账户："), s("到账账户"), PickKind::Account),
+            recordField(Field::Amount, s("金        额："), s("金额")),
+            recordField(Field::Member, s("家庭成员："), s("家庭成员"), PickKind::Family),
+            recordField(Field::Remark, s("备        注："), s("备注")),
         };
         w.filters = { { s("本月记账 &B"), QStringLiteral("D1"), FilterCommand::ThisMonth },
                       { s("历史记账 &L"), QStringLiteral("L1"), FilterCommand::History },

@@ -1,10 +1,10 @@
 #include "masterdata/ui/AccountsWindow.h"
 
+#include "books/ui/BookFields.h"
 #include "masterdata/Accounts.h"
 #include "masterdata/ui/EntryMenus.h"
 #include "masterdata/ui/AccountEditDialog.h"
 #include "masterdata/ui/AccountAdjustDialog.h"
-#include "store/TextLimits.h"
 
 #include <QDialog>
 
@@ -20,17 +20,8 @@ ListWindowSpec accountWindow()
     w.caption = QStringLiteral("账户管理");
     w.groupCaption = QStringLiteral("账户信息");
     w.nameCaption = QStringLiteral("账户名称");
-    w.fields = {
-        FieldSpec::lookup(Field::Type, QStringLiteral("账户分类："), QStringLiteral("账户分类"), PickKind::SAType,
-                        QStringLiteral("注意：一定要选择账户分类")),
-        FieldSpec::lookup(Field::Member, QStringLiteral("家庭成员："), QStringLiteral("家庭成员"), PickKind::Family,
-                        QStringLiteral("该账户的所属人")),
-        FieldSpec::text(Field::Name, QStringLiteral("账户名称："), QStringLiteral("账户名称"), kMaxNameLength,
-                        QStringLiteral("例如 现金：我的现金 老公的现金；银行卡：我的农行卡")),
-        FieldSpec::amount(Field::Amount, QStringLiteral("账户余额："), QStringLiteral("账户余额"), 15,
-                          QStringLiteral("该账户的实际金额，可以录入负数")),
-        FieldSpec::text(Field::Remark, QStringLiteral("备        注："), QStringLiteral("备注"), kMaxRemarkLength),
-    };
+    w.fields = accountFields(
+        EntryField::amount(Field::Amount, QStringLiteral("账户余额："), QStringLiteral("账户余额"), 15, kAmountNote));
     w.lookup = PickKind::Account;
     w.titleSort = true;
     w.movesBalances = true;
@@ -98,7 +89,7 @@ void AccountsWindow::removeRow(qint64 id)
 
 void AccountsWindow::startNew()
 {
-    if (QWidget* type = fieldWidget(Field::Type))
+    if (QWidget* type = input(Field::Type))
         type->setFocus();
 }
 

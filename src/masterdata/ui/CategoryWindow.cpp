@@ -16,10 +16,10 @@ ListWindowSpec listWindow(const char* objectName, const QString& caption, const 
     w.groupCaption = word + QStringLiteral("信息");
     w.nameCaption = word;
     w.editText = QStringLiteral("修改（&E）");
-    w.fields = { FieldSpec::text(Field::Name, word + QStringLiteral("："), word, kMaxNameLength) };
+    w.fields = { EntryField::text(Field::Name, word + QStringLiteral("："), word, kMaxNameLength) };
     if (withCap)
-        w.fields << FieldSpec::amount(Field::Extra, QStringLiteral("月  上  限："), QStringLiteral("月上限"), 10);
-    w.fields << FieldSpec::text(Field::Remark, QStringLiteral("备        注："), QStringLiteral("备注"), kMaxRemarkLength);
+        w.fields << EntryField::amount(Field::Extra, QStringLiteral("月  上  限："), QStringLiteral("月上限"), 10);
+    w.fields << EntryField::text(Field::Remark, QStringLiteral("备        注："), QStringLiteral("备注"), kMaxRemarkLength);
     return w;
 }
 

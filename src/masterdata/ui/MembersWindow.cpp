@@ -1,9 +1,9 @@
 #include "masterdata/ui/MembersWindow.h"
 
+#include "books/ui/BookFields.h"
 #include "masterdata/Members.h"
 #include "masterdata/ui/EntryMenus.h"
 #include "store/Formats.h"
-#include "store/TextLimits.h"
 
 namespace zqb {
 namespace {
@@ -16,12 +16,7 @@ ListWindowSpec familyWindow()
     w.groupCaption = QStringLiteral("家庭成员信息");
     w.nameCaption = QStringLiteral("姓名");
     w.editText = QStringLiteral("修改（&M）");
-    w.fields = {
-        FieldSpec::text(Field::Name, QStringLiteral("姓名："), QStringLiteral("姓名"), kMaxNameLength),
-        FieldSpec::text(Field::Relation, QStringLiteral("关系："), QStringLiteral("关系"), kMaxNameLength),
-        FieldSpec::date(Field::Birthday, QStringLiteral("生日："), QStringLiteral("生日")),
-        FieldSpec::text(Field::Remark, QStringLiteral("备注："), QStringLiteral("备注"), kMaxRemarkLength),
-    };
+    w.fields = memberFields();
     w.lookup = PickKind::Family;
     w.titleSort = true;
     w.doubleClick = QStringLiteral("MenuView");

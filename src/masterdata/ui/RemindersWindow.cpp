@@ -19,10 +19,10 @@ ListWindowSpec reminderWindow()
     // A row without an amount is the empty list's: nothing to delete.
     w.nameCaption = QStringLiteral("提醒金额");
     w.fields = {
-        FieldSpec::choice(Field::Type, QStringLiteral("提醒类别："), reminderKinds(), 1), // 支出 picked
-        FieldSpec::lookup(Field::Member, QStringLiteral("家庭成员："), QStringLiteral("家庭成员"), PickKind::Family),
-        FieldSpec::amount(Field::Amount, QStringLiteral("提醒金额："), QStringLiteral("提醒金额"), 10),
-        FieldSpec::text(Field::Hint, QStringLiteral("提醒提示："), QStringLiteral("提醒提示"), kMaxRemarkLength,
+        EntryField::choice(Field::Type, QStringLiteral("提醒类别："), reminderKinds(), 1), // 支出 picked
+        EntryField::lookup(Field::Member, QStringLiteral("家庭成员："), QStringLiteral("家庭成员"), PickKind::Family),
+        EntryField::amount(Field::Amount, QStringLiteral("提醒金额："), QStringLiteral("提醒金额"), 10),
+        EntryField::text(Field::Hint, QStringLiteral("提醒提示："), QStringLiteral("提醒提示"), kMaxRemarkLength,
                         QStringLiteral("说明：每月 记账金额 达到 提醒金额 就有提示。")),
     };
     return w;
@@ -61,7 +61,7 @@ void RemindersWindow::removeRow(qint64 id)
 
 void RemindersWindow::startNew()
 {
-    if (QWidget* member = fieldWidget(Field::Member))
+    if (QWidget* member = input(Field::Member))
         member->setFocus();
 }
 

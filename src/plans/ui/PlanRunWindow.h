@@ -8,7 +8,7 @@ namespace zqb {
 class PlanRunWindow final : public PlanListWindow {
 public:
     explicit PlanRunWindow(const WindowContext& context, QWidget* parent = nullptr)
-        : PlanListWindow(context, Mode::Execute, parent)
+        : PlanListWindow(context, Mode::Execute, QStringLiteral("TfrmPlan_EX"), QStringLiteral("执行计划"), parent)
     {
     }
 };

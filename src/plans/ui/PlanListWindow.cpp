@@ -8,7 +8,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -77,7 +76,7 @@ FilterGroup* plain(FilterGroup* group, const char* name, QWidget* parent)
 
 PlanListWindow::PlanListWindow(const WindowContext& context, Mode mode, const QString& objectName,
                                const QString& caption, QWidget* parent)
-    : ReportWindow(context, objectName, caption, parent), m_mode(mode)
+    : ReportWindow(context, objectName, caption, parent)
 {
     const bool executes = mode == Mode::Execute;
 
@@ -256,13 +255,6 @@ void PlanListWindow::deleteAll()
         return;
     m_context.seams.messages->information(kDeleted);
     reload();
-}
-
-void PlanListWindow::closeEvent(QCloseEvent* event)
-{
-    if (m_mode == Mode::Execute && m_context.main)
-        m_context.main->refreshOverview();
-    QWidget::closeEvent(event);
 }
 
 } // namespace zqb

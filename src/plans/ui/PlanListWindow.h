@@ -30,7 +30,6 @@ protected:
     enum class Mode { List, Execute };
     PlanListWindow(const WindowContext& context, Mode mode, const QString& objectName, const QString& caption,
                    QWidget* parent);
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void kindChanged();
@@ -40,7 +39,6 @@ private:
     void deleteSelected();
     void deleteAll();
 
-    Mode m_mode;
     QButtonGroup* m_kinds;
     FilterGroup* m_filters;
     FilterGroup* m_more;

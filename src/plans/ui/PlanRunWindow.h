@@ -11,6 +11,15 @@ public:
         : PlanListWindow(context, Mode::Execute, QStringLiteral("TfrmPlan_EX"), QStringLiteral("执行计划"), parent)
     {
     }
+
+protected:
+    // The overview then shows what the executed plans booked.
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_context.main)
+            m_context.main->refreshOverview();
+        PlanListWindow::closeEvent(event);
+    }
 };
 
 } // namespace zqb

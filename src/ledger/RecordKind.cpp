@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/DataModule.h"
+#include "store/TextLimits.h"
 
 namespace zqb {
 namespace {
@@ -265,30 +266,36 @@ RecordFilter initialFilter(const RecordKind& kind, const BookState& state, QDate
     return kind.hasSteps() ? outstandingFilter(kind) : thisMonthFilter(kind, today);
 }
 
-RecordFilter dialogFilter(const RecordKind& kind, const FilterInput& input)
+QList<FilterSpec> dialogFilterRows(const RecordKind& kind, const QString& dateCaption,
+                                   const QString& categoryCaption, bool account)
 {
-    QStringList parts;
-    RecordFilter filter;
-    if (input.dates) {
-        parts << QStringLiteral("%1 BETWEEN ? AND ?").arg(name(kind.dateColumn));
-        filter.values << input.dates->first << input.dates->second;
-    }
-    auto equal = [&](const std::optional<QString>& value, const char* column) {
-        if (!value || !column)
-            return;
-        parts << QStringLiteral("%1 = ?").arg(name(column));
-        filter.values << *value;
+    FilterSpec dates = filterRow(dateCaption, FilterSpec::DateRange, name(kind.dateColumn), QStringLiteral("Date"));
+    dates.ticked = true;
+    QList<FilterSpec> rows { dates };
+    const auto named = [&rows](const QString& caption, const char* column, const char* objectName, PickKind pick) {
+        FilterSpec row = filterRow(caption, FilterSpec::Pick, name(column), QLatin1String(objectName), pick);
+        row.maxLength = kMaxNameLength;
+        rows << row;
     };
-    equal(input.category, kind.categoryColumn);
-    equal(input.account, kind.legs.front().accountColumn);
-    equal(input.member, "FName");
-    if (input.remark) {
-        // instr(): a typed % or _ is text, not a wildcard.
-        parts << QStringLiteral("instr(Remark, ?) > 0");
-        filter.values << *input.remark;
+    if (!categoryCaption.isEmpty() && kind.categoryColumn) {
+        const auto is = [&kind](const char* table) { return qstrcmp(kind.categoryTable, table) == 0; };
+        const PickKind pick = is("InD")    ? PickKind::InType
+                              : is("OutD") ? PickKind::OutType
+                              : is("TD")   ? PickKind::TZType
+                                           : PickKind::PType;
+        named(categoryCaption, kind.categoryColumn, "Type", pick);
     }
-    filter.where = parts.join(QStringLiteral(" AND "));
-    return filter;
+    if (account)
+        named(QStringLiteral("账户名称"), kind.legs.front().accountColumn, "Account", PickKind::Account);
+    named(QStringLiteral("家庭成员"), "FName", "Family", PickKind::Family);
+    rows << filterRow(QStringLiteral("备        注"), FilterSpec::Contains, QStringLiteral("Remark"),
+                      QStringLiteral("Remark"));
+    return rows;
+}
+
+RecordFilter dialogFilter(const QList<Condition>& conditions)
+{
+    return { joinedSql(conditions), joinedValues(conditions) };
 }
 
 RecordTotals recordTotals(const RecordKind& kind, const ListQuery& listed, const QString& book)

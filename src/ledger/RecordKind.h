@@ -4,6 +4,7 @@
 // lines of new, edit and delete all follow from the legs, so the kinds differ
 // only in what this description says.
 #include "store/BookState.h"
+#include "store/FilterSpec.h"
 #include "store/ListQuery.h"
 #include "store/Refusal.h"
 
@@ -125,13 +126,13 @@ RecordFilter settledFilter(const RecordKind& kind);
 // switch is on, otherwise none.
 RecordFilter initialFilter(const RecordKind& kind, const BookState& state, QDate today);
 
-// The conditions of a filter dialog, each set only when its box is ticked;
-// joined with AND, every value bound.
-struct FilterInput {
-    std::optional<std::pair<QString, QString>> dates; // from, to: "yyyy-mm-dd", both included
-    std::optional<QString> category, account, member, remark; // remark: contains
-};
-RecordFilter dialogFilter(const RecordKind& kind, const FilterInput& input);
+// The rows of a kind's filter dialog: the dates (ticked), the category where
+// the window captions one, the account where it asks for one, the member
+// and the remark; the captions of the first two are the window's.
+QList<FilterSpec> dialogFilterRows(const RecordKind& kind, const QString& dateCaption,
+                                   const QString& categoryCaption, bool account);
+// The ticked rows' conditions as the list's filter, joined with AND.
+RecordFilter dialogFilter(const QList<Condition>& conditions);
 
 // The totals line: number of listed rows and the sum of the amount column.
 struct RecordTotals {

@@ -343,18 +343,16 @@ TEST_F(Records, ListsFollowTheSortCodeTheFilterAndTheBook)
     state.theJZPX = u("1");
     EXPECT_EQ(ids(thisMonthFilter(incomeKind(), today)), u("1,3"));
     EXPECT_EQ(ids(historyFilter(incomeKind(), today)), u("2"));
-    FilterInput dialog;
-    dialog.dates = {{u("2026-11-30"), u("2026-12-01")}};
-    EXPECT_EQ(ids(dialogFilter(incomeKind(), dialog)), u("2,3"));
-    dialog.category = u("工资");
-    EXPECT_EQ(ids(dialogFilter(incomeKind(), dialog)), u("2"));
-    FilterInput remark;
-    remark.remark = u("%");
-    EXPECT_EQ(ids(dialogFilter(incomeKind(), remark)), u("1"));
-    remark.remark = u("注");
-    remark.account = u("银行卡");
-    remark.member = u("张伟");
-    EXPECT_EQ(ids(dialogFilter(incomeKind(), remark)), u("2"));
+    // The dialog's rows: dates, category, account, member, remark.
+    const QList<FilterSpec> dialogRows = dialogFilterRows(incomeKind(), u("收入日期"), u("收入类别"), true);
+    const auto row = [&](int i, const QString& text, const QString& to = {}) {
+        return filterCondition(dialogRows.at(i), text, to);
+    };
+    const Condition dates = row(0, u("2026-11-30"), u("2026-12-01"));
+    EXPECT_EQ(ids(dialogFilter({dates})), u("2,3"));
+    EXPECT_EQ(ids(dialogFilter({dates, row(1, u("工资"))})), u("2"));
+    EXPECT_EQ(ids(dialogFilter({row(4, u("%"))})), u("1"));
+    EXPECT_EQ(ids(dialogFilter({row(2, u("银行卡")), row(3, u("张伟")), row(4, u("注"))})), u("2"));
 
     const ListQuery month = recordListQuery(incomeKind(), state, thisMonthFilter(incomeKind(), today));
     const RecordTotals totals = recordTotals(incomeKind(), month, u("甲"));

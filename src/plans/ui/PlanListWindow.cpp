@@ -3,22 +3,16 @@
 #include "plans/ui/PlanRunner.h"
 #include "store/ExcelReport.h"
 #include "store/ui/BookGrid.h"
-#include "store/ui/ChildWindow.h"
-#include "store/ui/ExcelExport.h"
 #include "store/ui/FilterGroup.h"
 #include "store/ui/RunAction.h"
 
-#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -68,31 +62,23 @@ QList<FilterSpec> rightFilters()
                        PickKind::Family) };
 }
 
-FilterGroup* plainGroup(const WindowContext& context, const QList<FilterSpec>& specs, const char* name, QWidget* parent)
+// A filter group without a frame of its own, inside the window's one.
+FilterGroup* plain(FilterGroup* group, const char* name, QWidget* parent)
 {
-    auto* group = new FilterGroup(context, specs, parent, QString());
+    group->setParent(parent);
     group->setObjectName(QString::fromLatin1(name));
     group->setFlat(true);
     group->setStyleSheet(QStringLiteral("QGroupBox { border: 0; margin: 0; padding: 0; }"));
     return group;
 }
 
-QPushButton* button(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
-PlanListWindow::PlanListWindow(const WindowContext& context, Mode mode, QWidget* parent)
-    : QWidget(parent), m_context(context), m_mode(mode)
+PlanListWindow::PlanListWindow(const WindowContext& context, Mode mode, const QString& objectName,
+                               const QString& caption, QWidget* parent)
+    : ReportWindow(context, objectName, caption, parent)
 {
     const bool executes = mode == Mode::Execute;
-    setObjectName(executes ? QStringLiteral("TfrmPlan_EX") : QStringLiteral("TfrmPlan_V"));
-    setWindowTitle(executes ? QStringLiteral("执行计划") : QStringLiteral("查看计划"));
 
     auto* group = new QGroupBox(QStringLiteral("查询条件"), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
@@ -109,27 +95,23 @@ PlanListWindow::PlanListWindow(const WindowContext& context, Mode mode, QWidget*
     kindRow->addStretch();
     m_kinds->button(1)->setChecked(true);
 
-    m_filters = plainGroup(m_context, leftFilters(), "FilterPlan", group);
-    m_more = plainGroup(m_context, rightFilters(), "FilterWho", group);
+    m_filters = plain(makeFilters(leftFilters(), QString()), "FilterPlan", group);
+    m_more = plain(new FilterGroup(m_context, rightFilters(), group, QString()), "FilterWho", group);
     const QDate today = m_context.seams.clock->today();
     m_filters->setRange(today, today.addMonths(1));
 
-    m_query = button(QStringLiteral("查询"), "ButQuery", group);
-    m_action = executes ? button(QStringLiteral("执行"), "ButExecute", group)
-                        : button(QStringLiteral("Excel"), "ButExcel", group);
-    m_action->setEnabled(false);
-    m_exit = button(QStringLiteral("退出"), "ButExit", group);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(m_query);
-    buttons->addWidget(m_action);
-    buttons->addWidget(m_exit);
-    buttons->addStretch();
+    addButton(QStringLiteral("查询"), "ButQuery", false, &PlanListWindow::runQuery);
+    if (executes)
+        addButton(QStringLiteral("执行"), "ButExecute", true, &PlanListWindow::ButExecuteClick);
+    else
+        addButton(QStringLiteral("Excel"), "ButExcel", true, &PlanListWindow::ButExcelClick);
+    addExitButton();
 
     auto* rows = new QGridLayout(group);
     rows->addLayout(kindRow, 0, 0, 1, 2);
     rows->addWidget(m_filters, 1, 0, Qt::AlignTop);
     rows->addWidget(m_more, 1, 1, Qt::AlignTop);
-    rows->addLayout(buttons, 0, 2, 2, 1);
+    rows->addLayout(buttonGrid(1), 0, 2, 2, 1);
     rows->setColumnStretch(0, 3);
     rows->setColumnStretch(1, 2);
     if (executes) {
@@ -141,39 +123,22 @@ PlanListWindow::PlanListWindow(const WindowContext& context, Mode mode, QWidget*
         rows->addWidget(m_progress, 2, 0, 1, 3);
     }
 
-    m_grid = new BookGrid(m_context, this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setAccessibleName(windowTitle());
+    m_grid = makeBookGrid();
 
-    m_count = new QLabel(QStringLiteral("笔数："), this);
-    m_count->setObjectName(QStringLiteral("LabelCount"));
-    m_sum = new QLabel(QStringLiteral("合计金额："), this);
-    m_sum->setObjectName(QStringLiteral("LabelSum"));
+    m_count = addStatus(QStringLiteral("LabelCount"), QStringLiteral("笔数："));
+    m_sum = addStatus(QStringLiteral("LabelSum"), QStringLiteral("合计金额："));
     // Wide enough for any count and sum, so a reload never clips them.
     m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("笔数：9999999")));
     m_sum->setMinimumWidth(m_sum->fontMetrics().horizontalAdvance(QStringLiteral("合计金额：-999999999999.99")));
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(m_count);
-    bar->addSpacing(24);
-    bar->addWidget(m_sum);
-    bar->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(m_grid, 1);
-    layout->addLayout(bar);
+    layout->addLayout(statusLine({ m_count, m_sum }, 24));
 
     if (!executes) {
-        m_menu = new QMenu(this);
-        m_menu->setObjectName(QStringLiteral("PopupMenu1"));
-        QAction* one = m_menu->addAction(QStringLiteral("删除选中计划 &D"));
-        one->setObjectName(QStringLiteral("N1"));
-        connect(one, &QAction::triggered, this, &PlanListWindow::deleteSelected);
-        QAction* all = m_menu->addAction(QStringLiteral("全部删除 &A"));
-        all->setObjectName(QStringLiteral("N2"));
-        connect(all, &QAction::triggered, this, &PlanListWindow::deleteAll);
-        connect(m_grid, &QWidget::customContextMenuRequested, this,
-                [this](const QPoint& at) { m_menu->exec(m_grid->viewport()->mapToGlobal(at)); });
+        addMenuItem(m_grid, QStringLiteral("删除选中计划 &D"), "N1", &PlanListWindow::deleteSelected);
+        addMenuItem(m_grid, QStringLiteral("全部删除 &A"), "N2", &PlanListWindow::deleteAll);
     }
 
     // The switch itself, not the click: a key or a screen reader switches too.
@@ -181,10 +146,6 @@ PlanListWindow::PlanListWindow(const WindowContext& context, Mode mode, QWidget*
         if (checked)
             kindChanged();
     });
-    connect(m_query, &QPushButton::clicked, this, &PlanListWindow::runQuery);
-    connect(m_action, &QPushButton::clicked, this,
-            executes ? &PlanListWindow::ButExecuteClick : &PlanListWindow::ButExcelClick);
-    connect(m_exit, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
 
     m_shownKind = kind();
     for (const QString& row : kNameRows) {
@@ -210,11 +171,6 @@ void PlanListWindow::setKind(const QString& word)
 QString PlanListWindow::nameCaption() const
 {
     return planKind(kind())->caption;
-}
-
-QStringList PlanListWindow::statusTexts() const
-{
-    return { m_count->text(), m_sum->text() };
 }
 
 void PlanListWindow::kindChanged()
@@ -243,8 +199,8 @@ void PlanListWindow::runQuery()
     conditions += m_more->conditions();
     m_listed = planListQuery(kind(), nameCaption(), conditions);
     reload();
-    m_action->setEnabled(true);
-    if (m_menu && !m_queried) {
+    enableAfterRun();
+    if (menu() && !m_queried) {
         m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
         m_grid->setToolTip(QStringLiteral("亲，鼠标右键 有惊喜哟！"));
     }
@@ -268,7 +224,7 @@ void PlanListWindow::ButExcelClick()
     QList<QStringList> rows;
     if (!runRead(m_context, [&] { rows = excelRows(*m_grid->listModel(), captions); }))
         return;
-    exportReport(m_context, planReport(m_context.dm->book(), caption, rows), this);
+    exportSheet(planReport(m_context.dm->book(), caption, rows));
 }
 
 void PlanListWindow::ButExecuteClick()
@@ -299,13 +255,6 @@ void PlanListWindow::deleteAll()
         return;
     m_context.seams.messages->information(kDeleted);
     reload();
-}
-
-void PlanListWindow::closeEvent(QCloseEvent* event)
-{
-    if (m_mode == Mode::Execute && m_context.main)
-        m_context.main->refreshOverview();
-    QWidget::closeEvent(event);
 }
 
 } // namespace zqb

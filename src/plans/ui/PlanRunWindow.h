@@ -8,8 +8,17 @@ namespace zqb {
 class PlanRunWindow final : public PlanListWindow {
 public:
     explicit PlanRunWindow(const WindowContext& context, QWidget* parent = nullptr)
-        : PlanListWindow(context, Mode::Execute, parent)
+        : PlanListWindow(context, Mode::Execute, QStringLiteral("TfrmPlan_EX"), QStringLiteral("执行计划"), parent)
     {
+    }
+
+protected:
+    // The overview then shows what the executed plans booked.
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_context.main)
+            m_context.main->refreshOverview();
+        PlanListWindow::closeEvent(event);
     }
 };
 

@@ -8,7 +8,7 @@ namespace zqb {
 class PlanViewWindow final : public PlanListWindow {
 public:
     explicit PlanViewWindow(const WindowContext& context, QWidget* parent = nullptr)
-        : PlanListWindow(context, Mode::List, parent)
+        : PlanListWindow(context, Mode::List, QStringLiteral("TfrmPlan_V"), QStringLiteral("查看计划"), parent)
     {
     }
 };

@@ -4,8 +4,6 @@
 #include "store/ExcelReport.h"
 #include "store/Formats.h"
 #include "store/ui/BuddyLabel.h"
-#include "store/ui/ChildWindow.h"
-#include "store/ui/ExcelExport.h"
 #include "store/ui/FilterGroup.h"
 #include "store/ui/RunAction.h"
 
@@ -17,7 +15,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QGraphicsLayout>
-#include <QAbstractButton>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,7 +25,6 @@
 #include <QPieLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QPushButton>
 #include <QSet>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -98,6 +95,18 @@ QValueAxis* amountAxis(const QList<AnalysisRow>& rows)
     return axis;
 }
 
+// The series on the chart over the group axis and the amount axis.
+void addOverGroups(QChart* chart, QAbstractSeries* series, const QList<AnalysisRow>& rows)
+{
+    chart->addSeries(series);
+    QAbstractAxis* groups = groupAxis(rows);
+    chart->addAxis(groups, Qt::AlignBottom);
+    series->attachAxis(groups);
+    QValueAxis* amounts = amountAxis(rows);
+    chart->addAxis(amounts, Qt::AlignLeft);
+    series->attachAxis(amounts);
+}
+
 void clearChart(QChart* chart)
 {
     chart->removeAllSeries();
@@ -110,52 +119,29 @@ void clearChart(QChart* chart)
 } // namespace
 
 IncomeAnalysisWindow::IncomeAnalysisWindow(const WindowContext& context, const AnalysisKind& kind, QWidget* parent)
-    : QWidget(parent), m_context(context), m_kind(kind)
+    : ReportWindow(context, kind.objectName, kind.caption, parent), m_kind(kind)
 {
-    setObjectName(m_kind.objectName);
-    setWindowTitle(m_kind.caption);
-
-    m_filters = new FilterGroup(m_context, filterRows(m_kind), this);
+    makeFilters(filterRows(m_kind));
     m_grouping = new QComboBox(this);
     m_grouping->setObjectName(QStringLiteral("ComItem"));
     m_grouping->addItems(m_kind.groupings);
     m_grouping->setCurrentIndex(int(Grouping::Month));
 
-    const auto button = [this](const QString& text, const char* name) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    m_run = button(QStringLiteral("统计"), "ButStat");
-    m_excel = button(QStringLiteral("Excel"), "ButExcel");
-    m_exit = button(QStringLiteral("退出"), "ButExit");
-    m_excel->setEnabled(false);
+    addButton(QStringLiteral("统计"), "ButStat", false, &IncomeAnalysisWindow::ButTJClick);
+    addButton(QStringLiteral("Excel"), "ButExcel", true, &IncomeAnalysisWindow::ButExcelClick);
+    addExitButton();
 
+    auto* side = new QGridLayout;
     auto* itemLine = new QHBoxLayout;
     itemLine->addWidget(buddyLabel("统计的项", m_grouping, this));
     itemLine->addWidget(m_grouping, 1);
-    auto* side = new QVBoxLayout;
-    side->addLayout(itemLine);
-    for (QPushButton* b : { m_run, m_excel, m_exit })
-        side->addWidget(b);
-    side->addStretch();
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_filters, 1);
-    top->addLayout(side);
+    side->addLayout(itemLine, 0, 0);
+    buttonGrid(1, side, 1);
 
-    m_model = new QStandardItemModel(this);
+    m_grid = makeTable(QStringLiteral("DBGrid1"), m_kind.caption);
+    m_model = tableModel(m_grid);
     m_model->setHorizontalHeaderLabels({ QStringLiteral("统计的项"), QStringLiteral("金额") });
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setAccessibleName(m_kind.caption);
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    if (auto* corner = m_grid->findChild<QAbstractButton*>())
-        corner->setObjectName(QStringLiteral("GridCorner"));
+    hideRowNumbers(m_grid);
     m_grid->setColumnWidth(0, 120);
     m_grid->horizontalHeader()->setStretchLastSection(true);
 
@@ -188,24 +174,13 @@ IncomeAnalysisWindow::IncomeAnalysisWindow(const WindowContext& context, const A
     split->setStretchFactor(1, 3);
     split->setSizes({ 260, 740 });
 
-    m_count = new QLabel(this);
-    m_count->setObjectName(QStringLiteral("LabelCount"));
-    m_sum = new QLabel(this);
-    m_sum->setObjectName(QStringLiteral("LabelSum"));
-    auto* status = new QHBoxLayout;
-    status->addWidget(m_count);
-    status->addSpacing(24);
-    status->addWidget(m_sum);
-    status->addStretch();
+    m_count = addStatus(QStringLiteral("LabelCount"));
+    m_sum = addStatus(QStringLiteral("LabelSum"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
+    layout->addLayout(topRow(side));
     layout->addWidget(split, 1);
-    layout->addLayout(status);
-
-    connect(m_run, &QPushButton::clicked, this, &IncomeAnalysisWindow::ButTJClick);
-    connect(m_excel, &QPushButton::clicked, this, &IncomeAnalysisWindow::ButExcelClick);
-    connect(m_exit, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
+    layout->addLayout(statusLine({ m_count, m_sum }, 24));
 }
 
 QChart* IncomeAnalysisWindow::chart(int tab) const
@@ -215,7 +190,7 @@ QChart* IncomeAnalysisWindow::chart(int tab) const
 
 void IncomeAnalysisWindow::ButTJClick()
 {
-    const QList<Condition> conditions = m_filters->conditions();
+    const QList<Condition> conditions = filters().conditions();
     const Grouping grouping = Grouping(std::max(m_grouping->currentIndex(), 0));
     AnalysisResult result;
     if (!runRead(m_context, [&] { result = analyse(m_kind, grouping, conditions, m_context.dm->book()); }))
@@ -223,7 +198,7 @@ void IncomeAnalysisWindow::ButTJClick()
     m_result = result;
     showResult();
     drawCharts();
-    m_excel->setEnabled(true);
+    enableAfterRun();
 }
 
 void IncomeAnalysisWindow::showResult()
@@ -260,13 +235,7 @@ void IncomeAnalysisWindow::drawCharts()
     auto* barSeries = new QBarSeries;
     barSeries->append(set);
     barSeries->setBarWidth(rows.size() > kLabelledGroups ? 1.0 : 0.6);
-    bars->addSeries(barSeries);
-    QAbstractAxis* barAxis = groupAxis(rows);
-    bars->addAxis(barAxis, Qt::AlignBottom);
-    barSeries->attachAxis(barAxis);
-    QValueAxis* barValues = amountAxis(rows);
-    bars->addAxis(barValues, Qt::AlignLeft);
-    barSeries->attachAxis(barValues);
+    addOverGroups(bars, barSeries, rows);
 
     QChart* lines = chart(1);
     auto* lineSeries = new QLineSeries;
@@ -274,13 +243,7 @@ void IncomeAnalysisWindow::drawCharts()
     for (int i = 0; i < rows.size(); ++i)
         lineSeries->append(i, yuan(rows.at(i).cents));
     lineSeries->setPointsVisible(rows.size() <= kLabelledGroups);
-    lines->addSeries(lineSeries);
-    QAbstractAxis* lineAxis = groupAxis(rows);
-    lines->addAxis(lineAxis, Qt::AlignBottom);
-    lineSeries->attachAxis(lineAxis);
-    QValueAxis* lineValues = amountAxis(rows);
-    lines->addAxis(lineValues, Qt::AlignLeft);
-    lineSeries->attachAxis(lineValues);
+    addOverGroups(lines, lineSeries, rows);
 
     // A share of a whole only means something for positive sums.
     QChart* pie = chart(2);
@@ -386,9 +349,7 @@ void IncomeAnalysisWindow::ButExcelClick()
         report.rows << QStringList { row.item, QString::number(yuan(row.cents), 'f', 2) };
     report.totals = QStringList { QString::number(m_result.rows.size()),
                                   QString::number(yuan(m_result.totalCents), 'f', 2) };
-    exportReport(m_context, report, this);
-    if (m_model->rowCount() > 0)
-        m_grid->selectRow(m_model->rowCount() - 1);
+    exportSheet(report, m_grid);
 }
 
 } // namespace zqb

@@ -3,24 +3,18 @@
 // category or account, listed and drawn as bar, line and pie charts over the
 // one result set, and written to a plain sheet.
 #include "reports/Analysis.h"
-#include "store/ui/WindowContext.h"
-
-#include <QWidget>
+#include "store/ui/ReportWindow.h"
 
 class QChart;
 class QChartView;
 class QComboBox;
-class QLabel;
-class QPushButton;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 
 namespace zqb {
 
-class FilterGroup;
-
-class IncomeAnalysisWindow : public QWidget {
+class IncomeAnalysisWindow : public ReportWindow {
     Q_OBJECT
 public:
     explicit IncomeAnalysisWindow(const WindowContext& context, QWidget* parent = nullptr)
@@ -28,7 +22,6 @@ public:
     {
     }
 
-    FilterGroup& filters() const { return *m_filters; }
     QComboBox* grouping() const { return m_grouping; }
     QTableView* grid() const { return m_grid; }
     QTabWidget* tabs() const { return m_tabs; }
@@ -56,13 +49,8 @@ private:
     // its label would cover another, in the legend.
     void layoutPie();
 
-    WindowContext m_context;
     const AnalysisKind& m_kind;
-    FilterGroup* m_filters;
     QComboBox* m_grouping;
-    QPushButton* m_run;
-    QPushButton* m_excel;
-    QPushButton* m_exit;
     QTableView* m_grid;
     QStandardItemModel* m_model;
     QTabWidget* m_tabs;

@@ -3,23 +3,17 @@
 // print them, and from the list's menu delete lines, correct one, and
 // recompute the balance column as a running balance.
 #include "store/ListQuery.h"
-#include "store/ui/WindowContext.h"
+#include "store/ui/ReportWindow.h"
 
-#include <QWidget>
-
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QMenu;
-class QPushButton;
 
 namespace zqb {
 
 class BookGrid;
-class FilterGroup;
 
-class JournalWindow : public QWidget {
+class JournalWindow : public ReportWindow {
     Q_OBJECT
 public:
     // Empty, as from the menu.
@@ -29,8 +23,7 @@ public:
     JournalWindow(const WindowContext& context, const JournalFilter& filter, QWidget* parent = nullptr);
 
     BookGrid* grid() const { return m_grid; }
-    FilterGroup* filters() const { return m_filters; }
-    QMenu* menu() const { return m_menu; }
+    FilterGroup* filters() const { return &ReportWindow::filters(); } // by pointer, as its callers hold it
     // The conditions of the last "查询" (or of the filtered opening).
     const QList<Condition>& kept() const { return m_kept; }
     // "记录：3 收入合计：100.00 支出合计：30.00"
@@ -45,32 +38,20 @@ private:
     void EditClick();
     void RecomputeClick();
     // Lists the kept lines in the sort choice's order; the totals follow
-    // once the rows are on screen (over every line of a large book the sums
-    // take longer than the first page).
+    // once the rows are on screen.
     void Ref();
-    void showTotals(const ListQuery& listed, int run);
+    void showTotals(const ListQuery& listed);
     // Blank values while the totals are due.
     void setTotalTexts(const QString& count, const QString& in, const QString& out);
     QString sortCaption() const;
-    void enableMenu(bool on);
 
-    WindowContext m_context;
-    FilterGroup* m_filters;
     QCheckBox* m_sortCheck;
     QComboBox* m_sort;
-    QPushButton* m_query;
-    QPushButton* m_excel;
-    QPushButton* m_print;
-    QPushButton* m_exit;
     BookGrid* m_grid;
     QLabel* m_count;
     QLabel* m_in;
     QLabel* m_out;
-    QMenu* m_menu;
-    QList<QAction*> m_items;
     QList<Condition> m_kept;
-    bool m_menuOn = false;
-    int m_totalsRun = 0; // the listing whose totals are due
 };
 
 } // namespace zqb

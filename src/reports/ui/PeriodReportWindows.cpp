@@ -3,17 +3,12 @@
 #include "reports/Statistics.h"
 #include "store/ExcelReport.h"
 #include "store/Formats.h"
-#include "store/ui/ChildWindow.h"
-#include "store/ui/ExcelExport.h"
 #include "store/ui/FilterGroup.h"
 #include "store/ui/RunAction.h"
 
-#include <QAbstractButton>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,101 +47,62 @@ QStandardItem* item(const QString& text, bool number)
 
 } // namespace
 
-MonthlyReportWindow::MonthlyReportWindow(const WindowContext& context, PeriodKind kind, QWidget* parent)
-    : QWidget(parent), m_context(context), m_kind(kind)
+MonthlyReportWindow::MonthlyReportWindow(const WindowContext& context, PeriodKind kind, const QString& objectName,
+                                         const QString& caption, QWidget* parent)
+    : ReportWindow(context, objectName, caption, parent), m_kind(kind)
 {
-    setObjectName(monthly() ? QStringLiteral("TfrmSZ_M") : QStringLiteral("TfrmSZ_Y"));
-    setWindowTitle(monthly() ? QStringLiteral("收支月报表") : QStringLiteral("收支年报表"));
-
-    m_filters = new FilterGroup(m_context, filterRows(), this);
+    makeFilters(filterRows());
     const QDate today = m_context.seams.clock->today();
     if (monthly()) {
         const QDate first = QDate(today.year(), today.month(), 1).addMonths(-11);
-        m_filters->setRange(first, first.addMonths(12).addDays(-1));
+        filters().setRange(first, first.addMonths(12).addDays(-1));
     } else {
-        m_filters->setRange(QDate(today.addMonths(-12).year(), 1, 1), QDate(today.year(), 12, 31));
+        filters().setRange(QDate(today.addMonths(-12).year(), 1, 1), QDate(today.year(), 12, 31));
     }
 
-    const auto button = [this](const QString& text, const char* name) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    m_run = button(QStringLiteral("统计"), "ButStat");
-    m_excel = button(QStringLiteral("Excel"), "ButExcel");
-    m_print = button(QStringLiteral("打印"), "ButPrint");
-    m_exit = button(QStringLiteral("退出"), "ButExit");
-    m_excel->setEnabled(false);
-    m_print->setEnabled(false);
+    addButton(QStringLiteral("统计"), "ButStat", false, &MonthlyReportWindow::ButTJClick);
+    addButton(QStringLiteral("Excel"), "ButExcel", true, &MonthlyReportWindow::ButExcelClick);
+    addButton(QStringLiteral("打印"), "ButPrint", true, &MonthlyReportWindow::ButPrintClick);
+    addExitButton();
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setAccessibleName(QStringLiteral("进度"));
     m_progress->setValue(0);
 
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : { m_run, m_excel, m_print, m_exit })
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_filters, 1);
-    top->addLayout(buttons);
-
-    m_model = new QStandardItemModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setAccessibleName(windowTitle());
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    if (auto* corner = m_grid->findChild<QAbstractButton*>())
-        corner->setObjectName(QStringLiteral("GridCorner"));
+    m_grid = makeTable(QStringLiteral("DBGrid1"), windowTitle());
+    m_model = tableModel(m_grid);
+    hideRowNumbers(m_grid);
     m_model->setHorizontalHeaderLabels({ monthly() ? QStringLiteral("月份") : QStringLiteral("年份"),
                                          QStringLiteral("收入金额"), QStringLiteral("收入笔数"),
                                          QStringLiteral("支出金额"), QStringLiteral("支出笔数"),
                                          QStringLiteral("结余金额"), QStringLiteral("支出占收入") });
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
-    auto* status = new QHBoxLayout;
-    const char* names[] = { "LabelCount", "LabelSM", "LabelSC", "LabelZM", "LabelZC", "LabelJY" };
-    for (const char* name : names) {
-        auto* label = new QLabel(this);
-        label->setObjectName(QLatin1String(name));
-        m_status << label;
-        status->addWidget(label);
-        status->addSpacing(16);
-    }
-    status->addStretch();
+    for (const char* name : { "LabelCount", "LabelSM", "LabelSC", "LabelZM", "LabelZC", "LabelJY" })
+        m_status << addStatus(QLatin1String(name));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
+    layout->addLayout(topRow(buttonGrid(1)));
     layout->addWidget(m_progress);
     layout->addWidget(m_grid, 1);
-    layout->addLayout(status);
+    layout->addLayout(statusLine(m_status, 16));
     showRows(); // empty until the first run
-
-    connect(m_run, &QPushButton::clicked, this, &MonthlyReportWindow::ButTJClick);
-    connect(m_excel, &QPushButton::clicked, this, &MonthlyReportWindow::ButExcelClick);
-    connect(m_print, &QPushButton::clicked, this, &MonthlyReportWindow::ButPrintClick);
-    connect(m_exit, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
 }
 
 QList<Condition> MonthlyReportWindow::conditions() const
 {
     QList<Condition> out;
-    if (m_filters->isTicked(kAccount))
-        out << equalCondition(QStringLiteral("AName"), m_filters->text(kAccount));
-    if (m_filters->isTicked(kMember))
-        out << equalCondition(QStringLiteral("FName"), m_filters->text(kMember));
+    if (filters().isTicked(kAccount))
+        out << equalCondition(QStringLiteral("AName"), filters().text(kAccount));
+    if (filters().isTicked(kMember))
+        out << equalCondition(QStringLiteral("FName"), filters().text(kMember));
     return out;
 }
 
 void MonthlyReportWindow::ButTJClick()
 {
-    const QDate from = m_filters->from();
-    const QDate to = m_filters->to();
+    const QDate from = filters().from();
+    const QDate to = filters().to();
     const QList<Condition> where = conditions();
     m_progress->setRange(0, std::max(periodCount(m_kind, from, to), 1));
     m_progress->setValue(0);
@@ -158,8 +114,7 @@ void MonthlyReportWindow::ButTJClick()
     if (outcome != Outcome::Done)
         return;
     showTable();
-    m_excel->setEnabled(true);
-    m_print->setEnabled(true);
+    enableAfterRun();
 }
 
 void MonthlyReportWindow::showTable()
@@ -215,9 +170,7 @@ void MonthlyReportWindow::ButExcelClick()
                                      ratioText(row.bc()) };
     }
     report.totals = excelCountAndSums(report, { 3, 4, 5, 6, 7 }, false);
-    exportReport(m_context, report, this);
-    if (m_model->rowCount() > 0)
-        m_grid->selectRow(m_model->rowCount() - 1);
+    exportSheet(report, m_grid);
 }
 
 PrintDocument MonthlyReportWindow::printDocument() const
@@ -262,8 +215,7 @@ void MonthlyReportWindow::ButPrintClick()
 {
     // The rows listed: SZTable as this window's last run left it (a run of
     // the other report since then does not turn months into years here).
-    if (Printing* printing = m_context.seams.printing)
-        printing->preview(printDocument());
+    preview(printDocument());
 }
 
 } // namespace zqb

@@ -4,29 +4,22 @@
 // SZTable and listed from it, with totals, export and print.
 #include "reports/Reports.h"
 #include "store/PrintLayout.h"
-#include "store/ui/WindowContext.h"
+#include "store/ui/ReportWindow.h"
 
-#include <QWidget>
-
-class QLabel;
 class QProgressBar;
-class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
 namespace zqb {
 
-class FilterGroup;
-
-class MonthlyReportWindow : public QWidget {
+class MonthlyReportWindow : public ReportWindow {
     Q_OBJECT
 public:
     explicit MonthlyReportWindow(const WindowContext& context, QWidget* parent = nullptr)
-        : MonthlyReportWindow(context, PeriodKind::Month, parent)
+        : MonthlyReportWindow(context, PeriodKind::Month, QStringLiteral("TfrmSZ_M"), QStringLiteral("收支月报表"), parent)
     {
     }
 
-    FilterGroup& filters() const { return *m_filters; }
     QTableView* grid() const { return m_grid; }
 
     void ButTJClick();    // "统计"
@@ -36,7 +29,8 @@ public:
     PrintDocument printDocument() const;
 
 protected:
-    MonthlyReportWindow(const WindowContext& context, PeriodKind kind, QWidget* parent);
+    MonthlyReportWindow(const WindowContext& context, PeriodKind kind, const QString& objectName,
+                        const QString& caption, QWidget* parent);
 
 private:
     bool monthly() const { return m_kind == PeriodKind::Month; }
@@ -44,13 +38,7 @@ private:
     void showTable(); // the list and the totals from SZTable
     void showRows();
 
-    WindowContext m_context;
     PeriodKind m_kind;
-    FilterGroup* m_filters;
-    QPushButton* m_run;
-    QPushButton* m_excel;
-    QPushButton* m_print;
-    QPushButton* m_exit;
     QProgressBar* m_progress;
     QTableView* m_grid;
     QStandardItemModel* m_model;
@@ -64,7 +52,7 @@ class YearlyReportWindow final : public MonthlyReportWindow {
     Q_OBJECT
 public:
     explicit YearlyReportWindow(const WindowContext& context, QWidget* parent = nullptr)
-        : MonthlyReportWindow(context, PeriodKind::Year, parent)
+        : MonthlyReportWindow(context, PeriodKind::Year, QStringLiteral("TfrmSZ_Y"), QStringLiteral("收支年报表"), parent)
     {
     }
 };

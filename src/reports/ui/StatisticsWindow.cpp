@@ -3,8 +3,6 @@
 #include "store/Formats.h"
 #include "store/DataModule.h"
 #include "store/ui/BuddyLabel.h"
-#include "store/ui/ChildWindow.h"
-#include "store/ui/ExcelExport.h"
 #include "store/ui/FilterGroup.h"
 #include "store/ui/RunAction.h"
 
@@ -46,27 +44,31 @@ QString sumLabel(const std::optional<qint64>& cents)
 
 } // namespace
 
-FilterGroup* statFilterGroup(const WindowContext& context, const QString& dateCaption, QWidget* parent)
+StatisticsBase::StatisticsBase(const WindowContext& context, const QString& objectName, const QString& caption,
+                               const QString& dateCaption, QWidget* parent)
+    : ReportWindow(context, objectName, caption, parent), m_dateCaption(dateCaption)
 {
     // The date row's column differs per side; the operations apply it.
     FilterSpec dates = filterRow(dateCaption, FilterSpec::DateRange, QStringLiteral("theDate"), QStringLiteral("Date"));
     dates.ticked = true;
-    const QList<FilterSpec> rows {
-        dates,
-        filterRow(kAccount, FilterSpec::Lookup, QStringLiteral("AName"), QStringLiteral("Account"), PickKind::Account),
-        filterRow(kMember, FilterSpec::Lookup, QStringLiteral("FName"), QStringLiteral("Family"), PickKind::Family)
-    };
-    return new FilterGroup(context, rows, parent, QStringLiteral("统计条件"));
+    makeFilters({ dates,
+                  filterRow(kAccount, FilterSpec::Lookup, QStringLiteral("AName"), QStringLiteral("Account"),
+                            PickKind::Account),
+                  filterRow(kMember, FilterSpec::Lookup, QStringLiteral("FName"), QStringLiteral("Family"),
+                            PickKind::Family) },
+                QStringLiteral("统计条件"));
 }
 
-QTableView* statGrid(const QString& objectName, QWidget* parent)
+void StatisticsBase::addStatButtons()
 {
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(objectName);
-    grid->setModel(new QStandardItemModel(grid));
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    addButton(QStringLiteral("统计"), "ButStat", false, &StatisticsBase::ButStatClick);
+    addButton(QStringLiteral("Excel"), "ButExcel", true, &StatisticsBase::ButExcelClick);
+    addExitButton();
+}
+
+QTableView* StatisticsBase::statGrid(const QString& objectName)
+{
+    QTableView* grid = makeTable(objectName, QString());
     grid->setAlternatingRowColors(true);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
     grid->verticalHeader()->setMinimumWidth(24);
@@ -75,9 +77,9 @@ QTableView* statGrid(const QString& objectName, QWidget* parent)
     return grid;
 }
 
-void showStatGroups(QTableView* grid, const QStringList& captions, const QList<StatGroup>& groups, int firstWidth)
+void StatisticsBase::showStatGroups(QTableView* grid, const QStringList& captions, const QList<StatGroup>& groups)
 {
-    auto* model = static_cast<QStandardItemModel*>(grid->model());
+    QStandardItemModel* model = tableModel(grid);
     model->clear();
     model->setHorizontalHeaderLabels(captions);
     const auto right = QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -88,29 +90,14 @@ void showStatGroups(QTableView* grid, const QStringList& captions, const QList<S
         sum->setData(right, Qt::TextAlignmentRole);
         model->appendRow({ new QStandardItem(g.name), count, sum });
     }
-    grid->setColumnWidth(0, firstWidth);
+    grid->setColumnWidth(0, 150);
     if (!groups.isEmpty())
         grid->setCurrentIndex(model->index(0, 0));
 }
 
-StatButtons statButtons(QWidget* parent)
+QGroupBox* StatisticsBase::statPanel(const QString& caption, const QString& objectName, QTableView* grid)
 {
-    const auto button = [parent](const QString& text, const char* name) {
-        auto* b = new QPushButton(text, parent);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    StatButtons buttons { button(QStringLiteral("统计"), "ButStat"), button(QStringLiteral("Excel"), "ButExcel"),
-                          button(QStringLiteral("退出"), "ButExit") };
-    buttons.excel->setEnabled(false);
-    QObject::connect(buttons.exit, &QPushButton::clicked, parent, [parent] { closeChildWindow(parent); });
-    return buttons;
-}
-
-QGroupBox* statPanel(const QString& caption, const QString& objectName, QTableView* grid, QWidget* parent)
-{
-    auto* group = new QGroupBox(caption, parent);
+    auto* group = new QGroupBox(caption, this);
     group->setObjectName(objectName);
     grid->setParent(group);
     grid->setAccessibleName(caption);
@@ -119,18 +106,15 @@ QGroupBox* statPanel(const QString& caption, const QString& objectName, QTableVi
     return group;
 }
 
-void layOutStatWindow(QWidget* window, QWidget* filters, const StatButtons& buttons, QWidget* left, QWidget* right)
+void StatisticsBase::layOut(QWidget* left, QWidget* right)
 {
     auto* column = new QVBoxLayout;
-    for (QPushButton* b : { buttons.run, buttons.excel, buttons.exit })
+    for (QPushButton* b : buttons())
         column->addWidget(b);
     column->addStretch();
-    auto* top = new QHBoxLayout;
-    top->addWidget(filters, 1);
-    top->addLayout(column);
 
     // Panel3, the right half, takes half of the window's width.
-    auto* panel3 = new QWidget(window);
+    auto* panel3 = new QWidget(this);
     panel3->setObjectName(QStringLiteral("Panel3"));
     auto* inner = new QVBoxLayout(panel3);
     inner->setContentsMargins(0, 0, 0, 0);
@@ -139,77 +123,64 @@ void layOutStatWindow(QWidget* window, QWidget* filters, const StatButtons& butt
     lists->addWidget(left, 1);
     lists->addWidget(panel3, 1);
 
-    auto* layout = new QVBoxLayout(window);
-    layout->addLayout(top);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(topRow(column));
     layout->addLayout(lists, 1);
 }
 
-StatFilter statFilter(const FilterGroup& filters, const QString& dateCaption)
+StatFilter StatisticsBase::statFilter() const
 {
     StatFilter filter;
-    if (filters.isTicked(dateCaption))
-        filter.dates = std::pair { filters.from(), filters.to() };
-    if (filters.isTicked(kAccount))
-        filter.account = filters.text(kAccount);
-    if (filters.isTicked(kMember))
-        filter.member = filters.text(kMember);
+    if (filters().isTicked(m_dateCaption))
+        filter.dates = std::pair { filters().from(), filters().to() };
+    if (filters().isTicked(kAccount))
+        filter.account = filters().text(kAccount);
+    if (filters().isTicked(kMember))
+        filter.member = filters().text(kMember);
     return filter;
 }
 
 StatisticsWindow::StatisticsWindow(const WindowContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context)
+    : StatisticsBase(context, QStringLiteral("TfrmPage1"), QStringLiteral("收支统计表"), kDates, parent)
 {
-    setObjectName(QStringLiteral("TfrmPage1"));
-    setWindowTitle(QStringLiteral("收支统计表"));
-
-    m_filters = statFilterGroup(m_context, kDates, this);
-    auto* rows = static_cast<QGridLayout*>(m_filters->layout());
-    m_grouping = new QComboBox(m_filters);
+    FilterGroup* filtersBox = &filters();
+    auto* rows = static_cast<QGridLayout*>(filtersBox->layout());
+    m_grouping = new QComboBox(filtersBox);
     m_grouping->setObjectName(QStringLiteral("ComItem"));
     m_grouping->addItems(statGroupingChoices());
     const int next = rows->rowCount();
-    rows->addWidget(buddyLabel("统计的项", m_grouping, m_filters), next, 0);
-    rows->addWidget(leftAligned(m_grouping, m_filters), next, 1);
-    m_ordered = new QCheckBox(QStringLiteral("排        序"), m_filters);
+    rows->addWidget(buddyLabel("统计的项", m_grouping, filtersBox), next, 0);
+    rows->addWidget(leftAligned(m_grouping, filtersBox), next, 1);
+    m_ordered = new QCheckBox(QStringLiteral("排        序"), filtersBox);
     m_ordered->setObjectName(QStringLiteral("CheckOrder"));
     m_ordered->setChecked(true);
-    m_order = new QComboBox(m_filters);
+    m_order = new QComboBox(filtersBox);
     m_order->setObjectName(QStringLiteral("ComOrder"));
     m_order->setAccessibleName(m_ordered->text());
     m_order->addItems(statOrderChoices());
     rows->addWidget(m_ordered, next + 1, 0);
-    rows->addWidget(leftAligned(m_order, m_filters), next + 1, 1);
+    rows->addWidget(leftAligned(m_order, filtersBox), next + 1, 1);
 
-    m_buttons = statButtons(this);
+    addStatButtons();
 
     const auto side = [this](const QString& caption, const QString& name, QTableView*& grid, QLabel*& count,
                              QLabel*& sum) {
-        grid = statGrid(QStringLiteral("DBGrid") + name, this);
-        QGroupBox* group = statPanel(caption, QStringLiteral("Group") + name, grid, this);
-        count = new QLabel(QStringLiteral("笔数："), group);
-        count->setObjectName(QStringLiteral("LabelCount") + name);
-        sum = new QLabel(sumLabel(std::nullopt), group);
-        sum->setObjectName(QStringLiteral("LabelSum") + name);
-        auto* status = new QHBoxLayout;
-        status->addWidget(count);
-        status->addSpacing(24);
-        status->addWidget(sum);
-        status->addStretch();
-        static_cast<QVBoxLayout*>(group->layout())->addLayout(status);
+        grid = statGrid(QStringLiteral("DBGrid") + name);
+        QGroupBox* group = statPanel(caption, QStringLiteral("Group") + name, grid);
+        count = addStatus(QStringLiteral("LabelCount") + name, QStringLiteral("笔数："), group);
+        sum = addStatus(QStringLiteral("LabelSum") + name, sumLabel(std::nullopt), group);
+        static_cast<QVBoxLayout*>(group->layout())->addLayout(statusLine({ count, sum }, 24));
         return group;
     };
     QGroupBox* income = side(QStringLiteral("收入"), QStringLiteral("In"), m_incomeGrid, m_incomeCount, m_incomeSum);
     QGroupBox* expense
         = side(QStringLiteral("支出"), QStringLiteral("Out"), m_expenseGrid, m_expenseCount, m_expenseSum);
-    layOutStatWindow(this, m_filters, m_buttons, income, expense);
+    layOut(income, expense);
 
     showStatGroups(m_incomeGrid, { groupCaption(grouping(), true), QStringLiteral("笔数"), QStringLiteral("金额") },
-                   {}, 150);
+                   {});
     showStatGroups(m_expenseGrid, { groupCaption(grouping(), false), QStringLiteral("笔数"), QStringLiteral("金额") },
-                   {}, 150);
-
-    connect(m_buttons.run, &QPushButton::clicked, this, &StatisticsWindow::ButStatClick);
-    connect(m_buttons.excel, &QPushButton::clicked, this, &StatisticsWindow::ButExcelClick);
+                   {});
 }
 
 StatGrouping StatisticsWindow::grouping() const { return StatGrouping(std::max(m_grouping->currentIndex(), 0)); }
@@ -221,23 +192,23 @@ StatOrder StatisticsWindow::order() const
 
 void StatisticsWindow::ButStatClick()
 {
-    const StatFilter filter = statFilter(*m_filters, kDates);
+    const StatFilter filter = statFilter();
     IncomeExpenseRun run;
     const bool read = runRead(m_context, [&] {
-        run = incomeExpenseStatistics(m_context.dm->book(), grouping(), order(), filter, m_filters->from(),
-                                      m_filters->to());
+        run = incomeExpenseStatistics(m_context.dm->book(), grouping(), order(), filter, filters().from(),
+                                      filters().to());
     });
     if (!read)
         return;
     const auto show = [](QTableView* grid, QLabel* count, QLabel* sum, const QString& caption, const StatSide& side) {
-        showStatGroups(grid, { caption, QStringLiteral("笔数"), QStringLiteral("金额") }, side.groups, 150);
+        showStatGroups(grid, { caption, QStringLiteral("笔数"), QStringLiteral("金额") }, side.groups);
         count->setText(QStringLiteral("笔数：%1").arg(side.count));
         sum->setText(sumLabel(side.cents));
     };
     show(m_incomeGrid, m_incomeCount, m_incomeSum, groupCaption(run.grouping, true), run.income);
     show(m_expenseGrid, m_expenseCount, m_expenseSum, groupCaption(run.grouping, false), run.expense);
     m_run = std::move(run);
-    m_buttons.excel->setEnabled(true);
+    enableAfterRun();
 }
 
 void StatisticsWindow::ButExcelClick()
@@ -247,7 +218,7 @@ void StatisticsWindow::ButExcelClick()
     QList<AccountAtDate> accounts;
     if (!runRead(m_context, [&] { accounts = accountBalancesAt(m_context.dm->book(), m_run->to); }))
         return;
-    exportReport(m_context, incomeExpenseReport(m_context.dm->book(), *m_run, accounts, m_context.install.footerAddress()), this);
+    exportSheet(incomeExpenseReport(m_context.dm->book(), *m_run, accounts, m_context.install.footerAddress()));
 }
 
 } // namespace zqb

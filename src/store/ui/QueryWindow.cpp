@@ -3,8 +3,6 @@
 #include "store/Formats.h"
 #include "store/DataModule.h"
 #include "store/ui/BookGrid.h"
-#include "store/ui/ChildWindow.h"
-#include "store/ui/ExcelExport.h"
 #include "store/ui/FilterGroup.h"
 #include "store/ui/RunAction.h"
 
@@ -18,25 +16,11 @@
 #include <QVBoxLayout>
 
 namespace zqb {
-namespace {
-
-QPushButton* button(QWidget* parent, const QString& text, const char* name)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 QueryWindow::QueryWindow(const WindowContext& context, QuerySpec spec, QWidget* parent)
-    : QWidget(parent), m_context(context), m_spec(std::move(spec))
+    : ReportWindow(context, spec.objectName, spec.caption, parent), m_spec(std::move(spec))
 {
-    setObjectName(m_spec.objectName);
-    setWindowTitle(m_spec.caption);
-
-    m_filters = new FilterGroup(m_context, m_spec.filters, this);
+    makeFilters(m_spec.filters);
 
     auto* side = new QVBoxLayout;
     if (!m_spec.sorts.isEmpty()) {
@@ -61,47 +45,23 @@ QueryWindow::QueryWindow(const WindowContext& context, QuerySpec spec, QWidget* 
         line->addWidget(m_direction);
         side->addWidget(sortGroup);
     }
-    m_query = button(this, QStringLiteral("查询"), "ButQuery");
-    m_excel = button(this, QStringLiteral("Excel"), "ButExcel");
-    m_excel->setEnabled(false);
-    if (m_spec.print) {
-        m_print = button(this, QStringLiteral("打印"), "ButPrint");
-        m_print->setEnabled(false);
-    }
-    m_exit = button(this, QStringLiteral("退出"), "ButExit");
-    auto* buttons = new QGridLayout;
-    QList<QPushButton*> all { m_query, m_excel };
-    if (m_print)
-        all << m_print;
-    all << m_exit;
-    for (int i = 0; i < all.size(); ++i)
-        buttons->addWidget(all.at(i), i / 2, i % 2);
-    side->addLayout(buttons);
+    addButton(QStringLiteral("查询"), "ButQuery", false, &QueryWindow::ButQueryClick);
+    addButton(QStringLiteral("Excel"), "ButExcel", true, &QueryWindow::ButExcelClick);
+    if (m_spec.print)
+        addButton(QStringLiteral("打印"), "ButPrint", true, &QueryWindow::ButPrintClick);
+    addExitButton();
+    side->addLayout(buttonGrid(2));
     side->addStretch();
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_filters, 1);
-    top->addLayout(side);
+    m_grid = makeBookGrid();
 
-    m_grid = new BookGrid(m_context, this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setAccessibleName(m_spec.caption);
-
-    m_count = new QLabel(m_spec.countLabel, this);
-    m_count->setObjectName(QStringLiteral("LabelCount"));
-    auto* status = new QHBoxLayout;
-    status->addWidget(m_count);
-    for (int i = 0; i < m_spec.sumLabels.size(); ++i) {
-        auto* sum = new QLabel(m_spec.sumLabels.at(i), this);
-        sum->setObjectName(QStringLiteral("LabelSum%1").arg(i + 1));
-        status->addSpacing(32);
-        status->addWidget(sum);
-        m_sums << sum;
-    }
-    status->addStretch();
+    m_count = addStatus(QStringLiteral("LabelCount"), m_spec.countLabel);
+    for (int i = 0; i < m_spec.sumLabels.size(); ++i)
+        m_sums << addStatus(QStringLiteral("LabelSum%1").arg(i + 1), m_spec.sumLabels.at(i));
+    QHBoxLayout* status = statusLine(QList<QLabel*> { m_count } + m_sums, 32);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
+    layout->addLayout(topRow(side));
     if (m_spec.detail) {
         m_detail = new BookGrid(m_context, this);
         m_detail->setObjectName(QStringLiteral("DBGrid2"));
@@ -122,12 +82,6 @@ QueryWindow::QueryWindow(const WindowContext& context, QuerySpec spec, QWidget* 
         layout->addWidget(m_grid, 1);
         layout->addLayout(status);
     }
-
-    connect(m_query, &QPushButton::clicked, this, &QueryWindow::ButQueryClick);
-    connect(m_excel, &QPushButton::clicked, this, &QueryWindow::ButExcelClick);
-    if (m_print)
-        connect(m_print, &QPushButton::clicked, this, &QueryWindow::ButPrintClick);
-    connect(m_exit, &QPushButton::clicked, this, &QueryWindow::ButExitClick);
 }
 
 QString QueryWindow::sortCaption() const { return m_sort ? m_sort->currentText() : QString(); }
@@ -136,7 +90,7 @@ bool QueryWindow::descending() const { return m_direction && m_direction->curren
 
 void QueryWindow::run(bool enableOutputs)
 {
-    const QList<Condition> conditions = m_filters->conditions();
+    const QList<Condition> conditions = filters().conditions();
     if (!m_grid->showList(queryList(m_spec, conditions, sortCaption(), descending())))
         return;
     QueryTotals totals;
@@ -150,20 +104,9 @@ void QueryWindow::run(bool enableOutputs)
         const std::optional<qint64> cents = i < totals.cents.size() ? totals.cents.at(i) : std::nullopt;
         m_sums.at(i)->setText(m_spec.sumLabels.at(i) + (cents ? centsText(*cents, m_spec.moneyStatus) : QString()));
     }
-    if (enableOutputs) {
-        m_excel->setEnabled(true);
-        if (m_print)
-            m_print->setEnabled(true);
-    }
+    if (enableOutputs)
+        enableAfterRun();
     emit ran();
-}
-
-QStringList QueryWindow::statusTexts() const
-{
-    QStringList texts { m_count->text() };
-    for (const QLabel* sum : m_sums)
-        texts << sum->text();
-    return texts;
 }
 
 ExcelReport QueryWindow::excelLayout() const
@@ -173,7 +116,7 @@ ExcelReport QueryWindow::excelLayout() const
     report.book = m_context.dm->book();
     report.word = excel.word;
     if (excel.range)
-        report.range = std::pair { m_filters->from(), m_filters->to() };
+        report.range = std::pair { filters().from(), filters().to() };
     report.columns = excel.columns;
     report.page = excel.page;
     report.footerAddress = m_context.install.footerAddress();
@@ -209,10 +152,9 @@ void QueryWindow::ButExcelClick()
     ExcelReport report;
     if (!runRead(m_context, [&] { report = streamsExport() ? streamedExcelReport() : excelReport(); }))
         return;
-    exportReport(m_context, std::move(report), this);
     // The export walked the list: its last loaded record is current. The
     // rest is not read into the grid for it (a long list would be held twice).
-    m_grid->setCurrentRow(m_grid->rowCount() - 1);
+    exportSheet(std::move(report), m_grid);
 }
 
 void QueryWindow::ButPrintClick()
@@ -224,11 +166,9 @@ void QueryWindow::ButPrintClick()
         document = queryPrintDocument(m_spec, m_kept, sortCaption(), descending(), m_context.dm->book(),
                                       m_context.install.footerAddress(), m_context.seams.clock->now());
     });
-    if (read && m_context.seams.printing)
-        m_context.seams.printing->preview(document);
+    if (read)
+        preview(document);
 }
-
-void QueryWindow::ButExitClick() { closeChildWindow(this); }
 
 void QueryWindow::showDetail()
 {

@@ -3,10 +3,9 @@
 // 退出, the list with its count and sums, and for some a detail list of the
 // clicked record. Everything a window differs in is its QuerySpec.
 #include "store/QuerySpec.h"
-#include "store/ui/WindowContext.h"
+#include "store/ui/ReportWindow.h"
 
 #include <QList>
-#include <QWidget>
 
 class QComboBox;
 class QLabel;
@@ -15,15 +14,13 @@ class QPushButton;
 namespace zqb {
 
 class BookGrid;
-class FilterGroup;
 
-class QueryWindow : public QWidget {
+class QueryWindow : public ReportWindow {
     Q_OBJECT
 public:
     QueryWindow(const WindowContext& context, QuerySpec spec, QWidget* parent = nullptr);
 
     const QuerySpec& spec() const { return m_spec; }
-    FilterGroup& filters() const { return *m_filters; }
     BookGrid* grid() const { return m_grid; }
     BookGrid* detailGrid() const { return m_detail; } // nullptr without a detail list
 
@@ -34,9 +31,6 @@ public:
     bool hasRun() const { return m_ran; }
     // The conditions of the last run: what printing repeats.
     const QList<Condition>& kept() const { return m_kept; }
-    // "笔数：3" and each sum line, as shown.
-    QStringList statusTexts() const;
-
     // The sort boxes' current choice; empty without sort boxes.
     QString sortCaption() const;
     bool descending() const;
@@ -56,12 +50,10 @@ protected:
     void ButQueryClick();
     void ButExcelClick();
     void ButPrintClick();
-    void ButExitClick();
     void showDetail();
     // False for a window whose export changes the listed texts.
     virtual bool streamsExport() const { return true; }
 
-    WindowContext m_context;
     QuerySpec m_spec;
 
 private:
@@ -70,17 +62,12 @@ private:
     QList<Condition> m_kept;
     qint64 m_listed = 0; // the last run's record count
     bool m_ran = false;
-    FilterGroup* m_filters;
     QComboBox* m_sort = nullptr;
     QComboBox* m_direction = nullptr;
     BookGrid* m_grid;
     BookGrid* m_detail = nullptr;
     QLabel* m_count;
     QList<QLabel*> m_sums;
-    QPushButton* m_query;
-    QPushButton* m_excel;
-    QPushButton* m_print = nullptr;
-    QPushButton* m_exit;
 };
 
 } // namespace zqb

@@ -2,7 +2,7 @@
 // series and its one transaction, the lists and their deletes, the export
 // read back with orcus, and execution into records, balances and journal
 // lines, with failures that stop a run.
-#include "../ledger/LedgerBook.h"
+#include "LedgerBook.h"
 
 #include "plans/Plans.h"
 

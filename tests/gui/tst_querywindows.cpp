@@ -69,10 +69,7 @@ struct QueryFixture : GuiFixture {
     template <class Window> std::unique_ptr<Window> open()
     {
         auto window = std::make_unique<Window>(context);
-        window->resize(1024, 618);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("window not shown");
+        showExposed(window.get());
         return window;
     }
 };

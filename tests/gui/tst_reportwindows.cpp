@@ -93,11 +93,7 @@ void fill(GuiFixture& f)
 template <class W> std::unique_ptr<W> shown(GuiFixture& f)
 {
     auto window = std::make_unique<W>(f.context);
-    window->resize(1024, 618);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("window not exposed");
+    showActive(window.get());
     return window;
 }
 

@@ -1,5 +1,6 @@
 // The program folder: the folder of the program file when portable, the
 // user's data folder when packaged, filled on first start and never replaced.
+#include "TestFiles.h"
 #include "app/Startup.h"
 
 #include <QDir>
@@ -12,19 +13,8 @@
 namespace zqb {
 namespace {
 
-void touch(const QString& file, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray contents(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::contents;
+using test::touch;
 
 TEST(ProgramFolder, TheMarkerBesideTheProgramFileMakesTheUserFolderTheProgramFolder)
 {

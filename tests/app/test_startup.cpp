@@ -2,6 +2,7 @@
 // leftovers, the installation row, the window-size rule and the one-instance lock
 // with what a start says when the folder is held.
 #include "TestDb.h"
+#include "TestFiles.h"
 #include "app/InstanceLock.h"
 #include "app/Startup.h"
 
@@ -53,19 +54,8 @@ TEST(DuePlans, DueOnOrBeforeTheStartDateAndNotExecuted)
     EXPECT_FALSE(hasDuePlans(QString(), QStringLiteral("2026-12-20"))) << "no book, nothing due";
 }
 
-void touch(const QString& file, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray contents(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::contents;
+using test::touch;
 
 TEST(UpdaterLeftovers, NewUpdaterInPlaceAndLeftoversGone)
 {

@@ -40,18 +40,8 @@ void writeBytes(const QString& file, const QByteArray& bytes)
 QStringList booksIn(const QString& file)
 {
     QStringList books;
-    {
-        QSqlDatabase peek = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-        peek.setDatabaseName(file);
-        peek.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (peek.open()) {
-            QSqlQuery query(QStringLiteral("SELECT BName FROM SBook ORDER BY ID"), peek);
-            while (query.next())
-                books << query.value(0).toString();
-        }
-        peek.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    for (const QStringList& row : test::fileRows(file, QStringLiteral("SELECT BName FROM SBook ORDER BY ID")))
+        books << row.value(0);
     return books;
 }
 
@@ -404,25 +394,11 @@ TEST_F(Backup, LeftoversOfInterruptedRunsAreRemovedAndNothingElse)
 QStringList schemaOf(const QString& file)
 {
     QStringList lines;
-    {
-        QSqlDatabase peek = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("schema"));
-        peek.setDatabaseName(file);
-        peek.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (peek.open()) {
-            QSqlQuery query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"),
-                            peek);
-            while (query.next())
-                lines << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                                     query.value(3).toString()}
-                             .join(u'|');
-            for (const char* pragma : {"PRAGMA page_size", "PRAGMA journal_mode"}) {
-                QSqlQuery setting(QLatin1String(pragma), peek);
-                lines << QLatin1String(pragma) + u'=' + (setting.next() ? setting.value(0).toString() : QString());
-            }
-        }
-        peek.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("schema"));
+    for (const QStringList& row :
+         test::fileRows(file, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name")))
+        lines << row.join(u'|');
+    for (const char* pragma : {"PRAGMA page_size", "PRAGMA journal_mode"})
+        lines << QLatin1String(pragma) + u'=' + test::fileRows(file, QLatin1String(pragma)).value(0).value(0);
     return lines;
 }
 
@@ -431,42 +407,16 @@ QStringList schemaOf(const QString& file)
 QStringList rowsOf(const QString& file, const QString& installed)
 {
     QMap<QString, QStringList> columns;
-    {
-        QSqlDatabase schema = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installed"));
-        schema.setDatabaseName(installed);
-        if (schema.open())
-            for (const QString& table : requiredTables()) {
-                QSqlQuery info(schema);
-                info.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
-                info.addBindValue(table);
-                info.exec();
-                while (info.next())
-                    columns[table] << QStringLiteral("typeof(%1) || ':' || %1").arg(info.value(0).toString());
-            }
-        schema.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("installed"));
+    for (const QString& table : requiredTables())
+        for (const QStringList& column : test::fileRows(
+                 installed, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}))
+            columns[table] << QStringLiteral("typeof(%1) || ':' || %1").arg(column.value(0));
 
     QStringList lines;
-    {
-        QSqlDatabase peek = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
-        peek.setDatabaseName(file);
-        peek.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (peek.open()) {
-            for (const QString& table : requiredTables()) {
-                QSqlQuery all(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns[table].join(u','), table),
-                              peek);
-                while (all.next()) {
-                    QStringList values;
-                    for (int i = 0; i < columns[table].size(); ++i)
-                        values << all.value(i).toString();
-                    lines << table + u':' + values.join(u'|');
-                }
-            }
-        }
-        peek.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("rows"));
+    for (const QString& table : requiredTables())
+        for (const QStringList& values :
+             test::fileRows(file, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns[table].join(u','), table)))
+            lines << table + u':' + values.join(u'|');
     return lines;
 }
 

@@ -25,7 +25,8 @@ bool makeProgramFolder(const QString& folder)
         == 0;
 }
 
-// Account with the test hook that lists the windows and ends after ms.
+// Account with the test hook that lists the windows and ends once they have
+// settled, after ms at the latest.
 void start(QProcess& process, const QString& folder, int ms, const QProcessEnvironment& extra = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -68,7 +69,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(makeProgramFolder(dir.path()));
         QProcess account;
-        start(account, dir.path(), 1500);
+        start(account, dir.path(), 10000);
         QVERIFY(account.waitForFinished(60000));
         const QString out = QString::fromUtf8(account.readAllStandardOutput());
         QCOMPARE(account.exitStatus(), QProcess::NormalExit);
@@ -83,16 +84,20 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(makeProgramFolder(dir.path()));
+        // The first run stays until its stdin ends.
         QProcess first;
-        start(first, dir.path(), 8000);
+        QProcessEnvironment hold;
+        hold.insert(QStringLiteral("ZQB_AUTOTEST_HOLD"), QStringLiteral("1"));
+        start(first, dir.path(), 30000, hold);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("Account.lock"))), 20000);
 
         QProcess second;
-        start(second, dir.path(), 1000);
+        start(second, dir.path(), 10000);
         QVERIFY(second.waitForFinished(60000));
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()), QStringLiteral("QMessageBox 警告\n"));
 
+        first.closeWriteChannel();
         QVERIFY(first.waitForFinished(60000));
         QCOMPARE(first.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(first.readAllStandardOutput()), QStringLiteral("TfrmNewBook 新建账簿\n"));
@@ -116,7 +121,7 @@ private slots:
         lock.write(content);
         lock.close();
         QProcess account;
-        start(account, dir.path(), 1500);
+        start(account, dir.path(), 10000);
         QVERIFY(account.waitForFinished(60000));
         QCOMPARE(account.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(account.readAllStandardOutput()), QStringLiteral("TfrmNewBook 新建账簿\n"));
@@ -134,7 +139,7 @@ private slots:
         const bool readOnly = mount("tmpfs", mountPoint.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=512m") == 0;
         QProcess account;
         if (made && readOnly) {
-            start(account, dir.path(), 1500);
+            start(account, dir.path(), 10000);
             account.waitForFinished(60000);
         }
         umount2(mountPoint.constData(), MNT_DETACH);
@@ -194,7 +199,7 @@ private slots:
         }
         env.insert(QStringLiteral("ZQB_AUTOTEST_ACCEPT_MS"), QStringLiteral("300"));
         QProcess account;
-        start(account, dir.path(), 5000, env);
+        start(account, dir.path(), 10000, env);
         QVERIFY(account.waitForFinished(60000));
         const QString out = QString::fromUtf8(account.readAllStandardOutput());
         QCOMPARE(account.exitStatus(), QProcess::NormalExit);

@@ -38,20 +38,7 @@ QString theB() { return Database::scalar(QStringLiteral("SELECT theB FROM SBase 
 // The switch as a backup file holds it.
 QString theBIn(const QString& file)
 {
-    QString word;
-    {
-        QSqlDatabase peek = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-        peek.setDatabaseName(file);
-        peek.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (peek.open()) {
-            QSqlQuery query(QStringLiteral("SELECT theB FROM SBase WHERE ID = 1"), peek);
-            if (query.next())
-                word = query.value(0).toString();
-        }
-        peek.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
-    return word;
+    return fileRows(file, QStringLiteral("SELECT theB FROM SBase WHERE ID = 1")).value(0).value(0);
 }
 
 // Restores file through the dialog, answering yes.

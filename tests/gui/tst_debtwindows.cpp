@@ -72,17 +72,8 @@ struct DebtFixture : GuiFixture {
     template <class Window> std::unique_ptr<RecordWindow> open()
     {
         auto window = std::make_unique<Window>(context);
-        window->resize(1024, 618);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window not active");
+        showActive(window.get());
         return window;
-    }
-    QString balance(const char* account)
-    {
-        return Database::scalar(QStringLiteral("SELECT AMoney FROM SAccount WHERE AName = ?"), { u8(account) })
-            .toString();
     }
 };
 
@@ -91,14 +82,7 @@ QWidget* inGroup(QWidget* dialog, const char* group, const char* label)
     return fieldByLabel(child<QGroupBox>(dialog, group), u8(label));
 }
 
-QString textOf(QWidget* field)
-{
-    if (auto* box = qobject_cast<LookupCombo*>(field))
-        return box->text();
-    if (auto* edit = qobject_cast<QLineEdit*>(field))
-        return edit->text();
-    return {};
-}
+QString textOf(QWidget* field) { return fieldText(field); }
 
 void type(QWidget* field, const QString& text)
 {

@@ -50,11 +50,7 @@ struct InvestFixture : GuiFixture {
     std::unique_ptr<InvestmentWindow> open()
     {
         auto window = std::make_unique<InvestmentWindow>(context);
-        window->resize(1024, 618);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window not active");
+        showActive(window.get());
         return window;
     }
     // Books an investment of that amount through the window.
@@ -77,11 +73,6 @@ struct InvestFixture : GuiFixture {
                 static_cast<QDialog*>(dialog)->reject();
         });
         QVERIFY(triggerAction(w, "R1"));
-    }
-    QString balance(const char* account)
-    {
-        return Database::scalar(QStringLiteral("SELECT AMoney FROM SAccount WHERE AName = ?"), { QString::fromUtf8(account) })
-            .toString();
     }
     QString investment() { return db.rows(QStringLiteral("SELECT TMoney, RMoney FROM TTable")).join(u','); }
     QStringList lines(int afterId = 0)

@@ -78,11 +78,7 @@ struct JournalFixture : GuiFixture {
     std::unique_ptr<JournalWindow> open(const JournalFilter* filter = nullptr)
     {
         auto window = filter ? std::make_unique<JournalWindow>(context, *filter) : std::make_unique<JournalWindow>(context);
-        window->resize(1024, 618);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window not active");
+        showActive(window.get());
         return window;
     }
     QStringList listed(JournalWindow& w, const char* caption = "ID")

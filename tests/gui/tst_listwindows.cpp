@@ -39,11 +39,7 @@ void shot(QWidget* widget, const QString& name) { saveShot(widget, QStringLitera
 std::unique_ptr<ListWindow> shown(GuiFixture& f, const Factory& make)
 {
     std::unique_ptr<ListWindow> window(make(f.context));
-    window->resize(1000, 560);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    if (!QTest::qWaitForWindowActive(window.get()))
-        qWarning("window not active");
+    showActive(window.get(), { 1000, 560 });
     return window;
 }
 

@@ -77,11 +77,7 @@ struct PlanFixture : GuiFixture {
     template <class Window> std::unique_ptr<Window> open(QSize size = { 1024, 618 })
     {
         auto window = std::make_unique<Window>(context);
-        window->resize(size);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window not active");
+        showActive(window.get(), size);
         return window;
     }
     QStringList listed(BookGrid* grid)

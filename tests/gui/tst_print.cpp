@@ -1,6 +1,7 @@
 // The printed list as a reader of the PDF sees it: pdftotext (poppler), not
 // our painter, reads back the pages, the page sums and the grand total.
 #include "GuiTestBase.h"
+#include "PdfText.h"
 #include "app/ui/QtSeams.h"
 #include "store/Formats.h"
 #include "store/PrintLayout.h"
@@ -13,13 +14,11 @@
 #include <QLabel>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,28 +73,6 @@ int rowsPerPdfPage(const PrintDocument& document)
     writer.setResolution(600);
     setUpPrintPage(writer, document.layout);
     return PrintPainter(document, writer).rowsPerPage();
-}
-
-QString run(const QString& program, const QStringList& args)
-{
-    if (QStandardPaths::findExecutable(program).isEmpty()) {
-        qWarning("%s (poppler-utils) is not installed", qPrintable(program));
-        return {};
-    }
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Each page's text, laid out as printed.
-QStringList pdfPages(const QString& path)
-{
-    QStringList pages
-        = run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") }).split(QChar(u'\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
 }
 
 // "合计 N" at the start of a line (not the tail of "本页合计 N").
@@ -200,7 +177,7 @@ void TstPrint::savedTextIsTheIdeographsPrinted()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("words.pdf"));
     QVERIFY(printToPdf(document, path));
-    const QString text = run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
+    const QString text = pdfText(path);
     if (text.isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
     for (const QChar c : text)
@@ -256,7 +233,7 @@ void TstPrint::portraitReportHasNoBookInTitleAndCountsWithoutDecimals()
     const QString path = dir.filePath(QStringLiteral("month.pdf"));
     QVERIFY(printToPdf(document, path));
 
-    const QString info = run(QStringLiteral("pdfinfo"), { path });
+    const QString info = pdfInfo(path);
     QVERIFY2(
         info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]"))), qPrintable(info));
     const QStringList pages = pdfPages(path);

@@ -11,6 +11,7 @@
 
 #include "GuiTestBase.h"
 #include "SheetCells.h"
+#include "SheetModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,12 +23,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
-
-#include <ixion/address.hpp>
-#include <ixion/model_context.hpp>
-#include <orcus/orcus_xlsx.hpp>
-#include <orcus/spreadsheet/document.hpp>
-#include <orcus/spreadsheet/factory.hpp>
 
 #include <functional>
 #include <memory>
@@ -74,10 +69,7 @@ struct QueryFixture : GuiFixture {
     template <class Window> std::unique_ptr<Window> open()
     {
         auto window = std::make_unique<Window>(context);
-        window->resize(1024, 618);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("window not shown");
+        showExposed(window.get());
         return window;
     }
 };
@@ -90,43 +82,7 @@ QStringList shownRows(BookGrid* grid, int column)
     return rows;
 }
 
-// The first sheet of an exported workbook as orcus reads it.
-namespace ss = orcus::spreadsheet;
-class Sheet {
-public:
-    explicit Sheet(const QString& path)
-        : m_doc(ss::range_size_t { 1048576, 16384 })
-    {
-        ss::import_factory factory(m_doc);
-        orcus::orcus_xlsx loader(&factory);
-        loader.read_file(QFile::encodeName(path).toStdString());
-    }
-    bool isNumber(int row, int col) const { return type(row, col) == ixion::celltype_t::numeric; }
-    double number(int row, int col) const { return context().get_numeric_value(at(row, col)); }
-    QString text(int row, int col) const
-    {
-        if (type(row, col) != ixion::celltype_t::string)
-            return {};
-        const std::string_view s = context().get_string_value(at(row, col));
-        return QString::fromUtf8(s.data(), qsizetype(s.size()));
-    }
-    // Texts of a row, numbers as 11000.15 would print.
-    QStringList row(int row, int cols) const
-    {
-        QStringList out;
-        for (int c = 0; c < cols; ++c)
-            out << (isNumber(row, c) ? QString::number(number(row, c), 'f', 2) : text(row, c));
-        return out;
-    }
-    bool isEmpty(int row, int col) const { return type(row, col) == ixion::celltype_t::empty; }
-
-private:
-    const ixion::model_context& context() const { return m_doc.get_model_context(); }
-    static ixion::abs_address_t at(int row, int col) { return ixion::abs_address_t(0, row, col); }
-    ixion::celltype_t type(int row, int col) const { return context().get_celltype(at(row, col)); }
-    ss::document m_doc;
-};
-
+using Sheet = SheetModel;
 
 // A look as a user gets it: the layout settled after the last run.
 void shot(QWidget* window, const QString& name)

@@ -51,31 +51,12 @@ struct RecordFixture : GuiFixture {
     template <class Window> std::unique_ptr<RecordWindow> open()
     {
         auto window = std::make_unique<Window>(context);
-        window->resize(1024, 560);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("window not active");
+        showActive(window.get(), { 1024, 560 });
         return window;
-    }
-    QString balance(const char* account)
-    {
-        return Database::scalar(QStringLiteral("SELECT AMoney FROM SAccount WHERE AName = ?"), { QString::fromUtf8(account) })
-            .toString();
     }
 };
 
-QString text(QWidget* root, const QString& label)
-{
-    QWidget* field = fieldByLabel(root, label);
-    if (auto* box = qobject_cast<LookupCombo*>(field))
-        return box->text();
-    if (auto* edit = qobject_cast<QLineEdit*>(field))
-        return edit->text();
-    if (auto* picker = qobject_cast<QDateEdit*>(field))
-        return picker->date().toString(QStringLiteral("yyyy-MM-dd"));
-    return {};
-}
+QString text(QWidget* root, const QString& label) { return fieldText(fieldByLabel(root, label)); }
 
 } // namespace
 

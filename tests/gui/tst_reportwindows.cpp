@@ -10,6 +10,7 @@
 #include "store/ui/PrintPainter.h"
 
 #include "GuiTestBase.h"
+#include "PdfText.h"
 #include "SheetCells.h"
 
 #include <QAbstractAxis>
@@ -31,9 +32,7 @@
 #include <QMdiSubWindow>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -94,11 +93,7 @@ void fill(GuiFixture& f)
 template <class W> std::unique_ptr<W> shown(GuiFixture& f)
 {
     auto window = std::make_unique<W>(f.context);
-    window->resize(1024, 618);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("window not exposed");
+    showActive(window.get());
     return window;
 }
 
@@ -114,16 +109,6 @@ QString label(QWidget* w, const char* name)
 {
     auto* l = child<QLabel>(w, name);
     return l ? l->text() : QStringLiteral("<none>");
-}
-
-QString run(const QString& program, const QStringList& args)
-{
-    if (QStandardPaths::findExecutable(program).isEmpty())
-        return {};
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // The window as laid out after the last click.
@@ -307,13 +292,13 @@ void TstReportWindows::monthlyExportAndPrintToPdf()
     QVERIFY(printToPdf(document, pdf));
     if (qEnvironmentVariableIsSet("ZQB_SHOTS"))
         QFile::copy(pdf, QStringLiteral("/tmp/shots/report-month-print.pdf"));
-    const QString info = run(QStringLiteral("pdfinfo"), { pdf });
+    const QString info = pdfInfo(pdf);
     if (info.isEmpty())
         QSKIP("poppler-utils is not installed");
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info)); // portrait
     const QString text
-        = ideographs(run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") }));
+        = ideographs(pdfText(pdf));
     QVERIFY2(text.contains(QStringLiteral("收支月统计表")), qPrintable(text));
     QVERIFY(!text.contains(kBook));
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*合计 24\\s+200,762.00\\s+28\\s+36,202.00\\s+49\\s+164,560.00"))),

@@ -96,10 +96,7 @@ struct StatFixture : GuiFixture {
     template <class Window> std::unique_ptr<Window> open()
     {
         auto window = std::make_unique<Window>(context);
-        window->resize(1024, 618);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("window not shown");
+        showExposed(window.get());
         return window;
     }
     // The workbook the last "Excel" handed to the spreadsheet program.

@@ -39,13 +39,13 @@ echo "menu entry starts: $command"
 start() {
   mkdir -p -m 700 "$home/run"
   env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
-    ZQB_AUTOTEST_QUIT_MS=5000 \
+    ZQB_AUTOTEST_QUIT_MS=10000 ZQB_AUTOTEST_HOLD=1 \
     xvfb-run -a -s "-screen 0 1280x800x24" \
-    sh -c "$command & sleep 4; import -window root '$1'; wait \$!"
+    sh -c "sleep 5 | $command & sleep 4; import -window root '$1'; wait \$!"
 }
 out=$(start "$shot")
 echo "$out"
-grep -q '^zqb::TfrmNewBook 新建账簿$' <<<"$out" || fail "the create-book dialog did not show"
+grep -q '^TfrmNewBook 新建账簿$' <<<"$out" || fail "the create-book dialog did not show"
 echo "screenshot: $shot"
 for f in Data/db.zqk Music/1.mp3; do [ -f "$user/$f" ] || fail "missing $user/$f"; done
 for d in Backup Update; do [ -d "$user/$d" ] || fail "missing $user/$d/"; done

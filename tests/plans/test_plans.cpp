@@ -2,20 +2,14 @@
 // series and its one transaction, the lists and their deletes, the export
 // read back with orcus, and execution into records, balances and journal
 // lines, with failures that stop a run.
-#include "../ledger/LedgerBook.h"
+#include "LedgerBook.h"
+#include "SheetModel.h"
 
 #include "plans/Plans.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
-#include <orcus/orcus_xlsx.hpp>
-#include <orcus/spreadsheet/document.hpp>
-#include <orcus/spreadsheet/factory.hpp>
-
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 using namespace zqb;
 using namespace zqb::test;
@@ -280,17 +274,7 @@ TEST(PlanLists, KindAndFilterSelectTotalsAndDeletes)
 
 // The workbook as orcus reads it: one "sheet/row/column:type:value" line
 // per cell, as its own check dump writes them.
-QStringList sheetCells(const QString& path)
-{
-    namespace ss = orcus::spreadsheet;
-    ss::document doc(ss::range_size_t { 1048576, 16384 });
-    ss::import_factory factory(doc);
-    orcus::orcus_xlsx loader(&factory);
-    loader.read_file(QFile::encodeName(path).toStdString());
-    std::ostringstream out;
-    doc.dump_check(out);
-    return QString::fromStdString(out.str()).split(u'\n', Qt::SkipEmptyParts);
-}
+QStringList sheetCells(const QString& path) { return SheetModel(path).dumpLines(); }
 
 TEST(PlanExport, TheListReadsBackAsThePlanSheet)
 {

@@ -5,24 +5,15 @@
 #include "reports/Journal.h"
 #include "store/Database.h"
 
+#include "SheetModel.h"
 #include "TestDb.h"
 
-#include <QFile>
-#include <QMap>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <orcus/orcus_xlsx.hpp>
-#include <orcus/spreadsheet/document.hpp>
-#include <orcus/spreadsheet/factory.hpp>
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 using namespace zqb;
 using namespace zqb::reports;
-namespace ss = orcus::spreadsheet;
 
 namespace {
 
@@ -242,40 +233,7 @@ TEST_F(JournalTest, PrintSetFollowsTheConditionsAndOrder)
     EXPECT_EQ(columnSumCents(document, 5, 0, 4), 5010);
 }
 
-// The first sheet's cells as orcus's own spreadsheet model holds them, read
-// from its check dump ("sheet/row/col:numeric:1000", "...:string:\"合计\"").
-class Sheet {
-public:
-    explicit Sheet(const QString& path)
-    {
-        ss::document doc(ss::range_size_t { 1048576, 16384 });
-        ss::import_factory factory(doc);
-        orcus::orcus_xlsx loader(&factory);
-        loader.read_file(QFile::encodeName(path).toStdString());
-        std::ostringstream dump;
-        doc.dump_check(dump);
-        static const QRegularExpression cell(QStringLiteral("^[^/]+/(\\d+)/(\\d+):(\\w+):(.*)$"));
-        for (const QString& line : QString::fromStdString(dump.str()).split(u'\n')) {
-            const QRegularExpressionMatch m = cell.match(line);
-            if (!m.hasMatch())
-                continue;
-            QString value = m.captured(4);
-            if (value.startsWith(u'"') && value.endsWith(u'"'))
-                value = value.mid(1, value.size() - 2);
-            m_cells[{ m.captured(1).toInt(), m.captured(2).toInt() }] = { m.captured(3), value };
-        }
-    }
-    bool isNumber(int row, int col) const { return m_cells.value({ row, col }).first == QLatin1String("numeric"); }
-    double number(int row, int col) const { return m_cells.value({ row, col }).second.toDouble(); }
-    QString text(int row, int col) const
-    {
-        const auto c = m_cells.value({ row, col });
-        return c.first == QLatin1String("string") ? c.second : QString();
-    }
-
-private:
-    QMap<std::pair<int, int>, std::pair<QString, QString>> m_cells;
-};
+using Sheet = test::SheetModel;
 
 TEST_F(JournalTest, ExportReadsBackWithNumbersAndTheTotalsRow)
 {

@@ -1,11 +1,13 @@
 #include "GuiTestBase.h"
 
+#include "store/Database.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/LookupCombo.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -33,6 +35,12 @@ GuiFixture::GuiFixture()
     context.install.webHost.clear();
 }
 
+QString GuiFixture::balance(const char* account) const
+{
+    return Database::scalar(QStringLiteral("SELECT AMoney FROM SAccount WHERE AName = ?"), { QString::fromUtf8(account) })
+        .toString();
+}
+
 void whenModal(const char* className, std::function<void(QWidget*)> fn)
 {
     auto* timer = new QTimer(qApp);
@@ -55,6 +63,34 @@ void whenModal(const char* className, std::function<void(QWidget*)> fn)
         }
     });
     timer->start(10);
+}
+
+void showActive(QWidget* window, QSize size)
+{
+    window->resize(size);
+    window->show();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("window not active");
+}
+
+void showExposed(QWidget* window, QSize size)
+{
+    window->resize(size);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        qWarning("window not shown");
+}
+
+QString fieldText(QWidget* field)
+{
+    if (auto* box = qobject_cast<LookupCombo*>(field))
+        return box->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        return edit->text();
+    if (auto* picker = qobject_cast<QDateEdit*>(field))
+        return picker->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return {};
 }
 
 QWidget* fieldByLabel(QWidget* root, const QString& label)

@@ -6,6 +6,7 @@
 #include "TestDb.h"
 #include "store/ui/WindowContext.h"
 
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -30,6 +31,8 @@ public:
 class GuiFixture {
 public:
     GuiFixture();
+    // The stored balance of the account of that name, as text ("500").
+    QString balance(const char* account) const;
     TestDb db;
     ScriptedSeams seams;
     RecordingHooks hooks;
@@ -53,6 +56,16 @@ bool typeInto(QWidget* root, const QString& label, const QString& text);
 bool clickEnabled(QWidget* root, const char* name);
 // Triggers a QAction by object name the same way.
 bool triggerAction(QWidget* root, const char* name);
+
+// Shows the window at that size and makes it the active one, as a user who
+// opens it gets it; a warning, not a failure, when it does not become active.
+void showActive(QWidget* window, QSize size = { 1024, 618 });
+// Shows the window at that size and waits until it is on the screen.
+void showExposed(QWidget* window, QSize size = { 1024, 618 });
+
+// The text of a line edit or lookup box, a date picker's date as stored
+// ("2026-12-20"); empty for other widgets.
+QString fieldText(QWidget* field);
 
 // With ZQB_SHOTS set, saves the widget as /tmp/shots/<name>.png to be looked at.
 void saveShot(QWidget* widget, const QString& name);

@@ -3,6 +3,9 @@
 #include "schema_text.h"
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -21,6 +24,33 @@ void createDatabase(const QString& file)
     sqlite3_close(db);
     if (rc != SQLITE_OK)
         throw std::runtime_error("schema failed: " + message);
+}
+
+QList<QStringList> fileRows(const QString& file, const QString& sql, const QVariantList& values)
+{
+    static const QString kConnection = QStringLiteral("zqb-test-file-rows");
+    QList<QStringList> rows;
+    {
+        QSqlDatabase peek = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+        peek.setDatabaseName(file);
+        peek.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (peek.open()) {
+            QSqlQuery query(peek);
+            query.prepare(sql);
+            for (const QVariant& value : values)
+                query.addBindValue(value);
+            query.exec();
+            while (query.next()) {
+                QStringList row;
+                for (int i = 0; i < query.record().count(); ++i)
+                    row << query.value(i).toString();
+                rows << row;
+            }
+        }
+        peek.close();
+    }
+    QSqlDatabase::removeDatabase(kConnection);
+    return rows;
 }
 
 TestDb::TestDb()

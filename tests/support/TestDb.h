@@ -24,6 +24,11 @@ namespace zqb::test {
 // Writes the installation's empty database (schema, SBase and SAType rows).
 void createDatabase(const QString& file);
 
+// The rows of a statement on another database file (a backup, a copy), read
+// through a read-only connection of its own, each value as text; none when
+// the file cannot be opened.
+QList<QStringList> fileRows(const QString& file, const QString& sql, const QVariantList& values = {});
+
 class FixedClock final : public Clock {
 public:
     QDateTime at = QDateTime(QDate(2026, 12, 20), QTime(9, 30));

@@ -69,6 +69,10 @@ bool makeZip(const QString& file, const QList<ZipEntry>& entries)
             index = source ? zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
             if (index < 0)
                 zip_source_free(source);
+            // Deflated as a release is, at the fastest level: a program file
+            // is tens of megabytes.
+            else
+                zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
         }
         if (index < 0) {
             zip_discard(zip);

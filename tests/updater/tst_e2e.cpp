@@ -76,16 +76,20 @@ private slots:
             { QStringLiteral("Pelican.zip"), QStringLiteral("2026-12-01"),
                 zipOne(QStringLiteral("Pelican"), "#!/bin/sh\necho ran > pelican-ran\n") } });
 
-        // While Account runs, nothing is installed.
+        // While Account runs, nothing is installed; it stays until its stdin
+        // ends.
         QProcess account;
         QProcessEnvironment env = offscreen();
-        env.insert(QStringLiteral("ZQB_AUTOTEST_QUIT_MS"), QStringLiteral("8000"));
-        account.setProcessEnvironment(env);
+        env.insert(QStringLiteral("ZQB_AUTOTEST_QUIT_MS"), QStringLiteral("30000"));
+        QProcessEnvironment held = env;
+        held.insert(QStringLiteral("ZQB_AUTOTEST_HOLD"), QStringLiteral("1"));
+        account.setProcessEnvironment(held);
         account.setWorkingDirectory(folder.path());
         account.start(folder.file(QStringLiteral("Account")), {});
         QVERIFY(account.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.file(QStringLiteral("Account.lock"))), 10000);
         QCOMPARE(runUpdater(folder.path()), QStringLiteral("!警告|竹桥宝 正在运行，请先退出竹桥宝再升级！"));
+        account.closeWriteChannel();
         QVERIFY(account.waitForFinished(30000));
         QVERIFY(!readAll(folder.file(QStringLiteral("Account"))).endsWith("new Account"));
 
@@ -101,7 +105,7 @@ private slots:
         // The next start of the new Account puts the new updater in place and
         // tidies the rest.
         QProcess next;
-        env.insert(QStringLiteral("ZQB_AUTOTEST_QUIT_MS"), QStringLiteral("1500"));
+        env.insert(QStringLiteral("ZQB_AUTOTEST_QUIT_MS"), QStringLiteral("10000"));
         next.setProcessEnvironment(env);
         next.setWorkingDirectory(folder.path());
         next.start(folder.file(QStringLiteral("Account")), {});

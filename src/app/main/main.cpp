@@ -14,20 +14,45 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
 
+#include <memory>
+
+#include <unistd.h>
+
 namespace {
 
 // --- Test hook, for the end-to-end test and screenshots only. ---
-// ZQB_AUTOTEST_QUIT_MS=<ms>: after that time list every visible window on
-// stdout as "<class> <title>", save the active one to $ZQB_AUTOTEST_SHOT
-// (PNG) when set, close every dialog and end with exit code 0.
+// ZQB_AUTOTEST_QUIT_MS=<ms>: once the program is ready (a window shown, the
+// login below accepted when asked for, and no window coming or going for a
+// short while), list every visible window on stdout as "<class> <title>",
+// save the active one to $ZQB_AUTOTEST_SHOT (PNG) when set, close every
+// dialog and end with exit code 0; after <ms> at the latest.
+// ZQB_AUTOTEST_HOLD=1: once ready, stay until stdin ends (the test closes
+// it), for a test that meets this run with another one.
 // ZQB_AUTOTEST_ACCEPT_MS=<ms>: from that time on, click the default button
 // of the first modal dialog shown (the login with its password filled in).
 bool g_autotestDone = false;
+// The login to accept: wanted, then clicked; done once that dialog has gone.
+bool g_autotestAcceptWanted = false;
+bool g_autotestAcceptClicked = false;
+QPointer<QWidget> g_autotestAccepted;
+
+bool autotestAcceptPending()
+{
+    return g_autotestAcceptWanted
+        && (!g_autotestAcceptClicked || (g_autotestAccepted && g_autotestAccepted->isVisible()));
+}
+
+// How often the windows are looked at, and how long they must stay the same.
+constexpr int kAutotestPollMs = 25;
+constexpr int kAutotestSettleMs = 300;
 
 void installAutotestAccept()
 {
@@ -35,6 +60,7 @@ void installAutotestAccept()
     const int ms = qEnvironmentVariableIntValue("ZQB_AUTOTEST_ACCEPT_MS", &set);
     if (!set)
         return;
+    g_autotestAcceptWanted = true;
     auto* poll = new QTimer(qApp);
     poll->setInterval(100);
     QObject::connect(poll, &QTimer::timeout, qApp, [poll] {
@@ -44,11 +70,56 @@ void installAutotestAccept()
         for (QPushButton* button : dialog->findChildren<QPushButton*>())
             if (button->isDefault() && button->isEnabled()) {
                 poll->stop();
+                g_autotestAcceptClicked = true;
+                g_autotestAccepted = dialog;
                 button->click();
                 return;
             }
     });
     QTimer::singleShot(ms, poll, qOverload<>(&QTimer::start));
+}
+
+QString windowLine(const QWidget* widget)
+{
+    return (widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                           : widget->objectName())
+        + u' ' + widget->windowTitle();
+}
+
+QStringList visibleWindows()
+{
+    QStringList lines;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            lines << windowLine(widget);
+    return lines;
+}
+
+void listWindowsAndQuit()
+{
+    if (g_autotestDone)
+        return;
+    g_autotestDone = true;
+    QTextStream out(stdout);
+    QWidget* shown = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        out << windowLine(widget) << '\n';
+        shown = shown ? shown : widget;
+    }
+    out.flush();
+    const QString shot = qEnvironmentVariable("ZQB_AUTOTEST_SHOT");
+    QWidget* active
+        = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    if (!active)
+        active = shown;
+    if (!shot.isEmpty() && active)
+        active->grab().save(shot, "PNG");
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+            dialog->reject();
+    QCoreApplication::exit(0);
 }
 
 void installAutotestQuit()
@@ -57,29 +128,40 @@ void installAutotestQuit()
     const int ms = qEnvironmentVariableIntValue("ZQB_AUTOTEST_QUIT_MS", &set);
     if (!set)
         return;
-    QTimer::singleShot(ms, qApp, [] {
-        QTextStream out(stdout);
-        QWidget* shown = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (!widget->isVisible())
-                continue;
-            out << (widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : widget->objectName()) << ' ' << widget->windowTitle() << '\n';
-            shown = shown ? shown : widget;
+    // Held: stdin's end (a read of nothing, or an error) lets go.
+    auto held = std::make_shared<bool>(qEnvironmentVariableIntValue("ZQB_AUTOTEST_HOLD") != 0);
+    if (*held) {
+        auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+        QObject::connect(input, &QSocketNotifier::activated, qApp, [input, held] {
+            char buffer[256];
+            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+                input->setEnabled(false);
+                *held = false;
+            }
+        });
+    }
+    struct Seen {
+        QStringList windows;
+        QElapsedTimer since;
+    };
+    auto seen = std::make_shared<Seen>();
+    seen->since.start();
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(kAutotestPollMs);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, seen, held] {
+        const QStringList windows = visibleWindows();
+        if (windows != seen->windows) {
+            seen->windows = windows;
+            seen->since.restart();
+            return;
         }
-        out.flush();
-        const QString shot = qEnvironmentVariable("ZQB_AUTOTEST_SHOT");
-        QWidget* active
-            = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-        if (!active)
-            active = shown;
-        if (!shot.isEmpty() && active)
-            active->grab().save(shot, "PNG");
-        g_autotestDone = true;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
-                dialog->reject();
-        QCoreApplication::exit(0);
+        if (windows.isEmpty() || autotestAcceptPending() || *held || seen->since.elapsed() < kAutotestSettleMs)
+            return;
+        poll->stop();
+        listWindowsAndQuit();
     });
+    poll->start();
+    QTimer::singleShot(ms, qApp, &listWindowsAndQuit);
 }
 // --- End of the test hook. ---
 

@@ -43,10 +43,14 @@ void ListModel::load(const ListQuery& query, const QString& book)
         m_after = afterBefore;
         throw;
     }
+    // No page is offered while the reset is announced: rows read then would
+    // come inside the reset.
+    const bool more = rows.size() == kPage;
     beginResetModel();
-    m_more = rows.size() == kPage;
+    m_more = false;
     m_rows = std::move(rows);
     endResetModel();
+    m_more = more;
 }
 
 bool ListModel::canFetchMore(const QModelIndex& parent) const
@@ -75,12 +79,18 @@ void ListModel::fetch(qsizetype limit)
         emit pageFailed(e.message(), e.code(), e.systemErrno());
         return;
     }
-    m_more = limit > 0 && rows.size() == limit;
-    if (rows.isEmpty())
+    const bool more = limit > 0 && rows.size() == limit;
+    if (rows.isEmpty()) {
+        m_more = more;
         return;
+    }
+    // No page is offered while these rows are announced: a read asked for
+    // then would start after them and land before them.
+    m_more = false;
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
     m_rows += rows;
     endInsertRows();
+    m_more = more;
 }
 
 void ListModel::fetchAll()

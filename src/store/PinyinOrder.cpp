@@ -2,11 +2,14 @@
 
 #include "store/Database.h"
 
+#include <QByteArrayView>
 #include <QCollator>
 #include <QLocale>
 
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,46 +17,137 @@
 namespace zqb {
 namespace {
 
+QLocale pinyinLocale() { return QLocale(QLocale::Chinese, QLocale::China); }
+
 QCollator pinyinCollator()
 {
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    QCollator collator(pinyinLocale());
     collator.setNumericMode(true);
     return collator;
 }
 
-// The collator with the sort keys of the names it has met. A sort calls the
-// collation for every pair it compares, mostly on the same few dozen names;
-// a key is made once per name and the pair compares as bytes. Past the
-// limit (a sort on remarks meets a new text on every row) new texts are
-// compared directly, so memory stays bounded.
+// The engine QCollator uses, opened with the same locale and settings, but
+// fed UTF-8 as SQLite hands it over: no two conversions to UTF-16 (and their
+// allocations) per comparison.
+class Utf8Collator {
+public:
+    Utf8Collator()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const QByteArray name = pinyinLocale().bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
+        m_collator = ucol_open(name.constData(), &status);
+        if (U_FAILURE(status)) {
+            close();
+            return;
+        }
+        const std::pair<UColAttribute, UColAttributeValue> settings[] = { { UCOL_NORMALIZATION_MODE, UCOL_ON },
+            { UCOL_STRENGTH, UCOL_DEFAULT_STRENGTH }, { UCOL_NUMERIC_COLLATION, UCOL_ON },
+            { UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE } };
+        for (const auto& [attribute, value] : settings)
+            ucol_setAttribute(m_collator, attribute, value, &status);
+        if (U_FAILURE(status))
+            close();
+    }
+    ~Utf8Collator() { close(); }
+    Utf8Collator(const Utf8Collator&) = delete;
+    Utf8Collator& operator=(const Utf8Collator&) = delete;
+
+    bool usable() const { return m_collator != nullptr; }
+
+    // Both texts well-formed UTF-8.
+    int compare(std::string_view a, std::string_view b) const
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        return ucol_strcollUTF8(m_collator, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), &status);
+    }
+
+    // The sort key of a text, without its closing NUL: keys compare as bytes
+    // the way the texts compare.
+    std::string sortKey(const QString& text) const
+    {
+        const auto* units = reinterpret_cast<const UChar*>(text.utf16());
+        std::string key(size_t(16 + text.size() * 4), '\0');
+        int32_t size = ucol_getSortKey(m_collator, units, int32_t(text.size()), reinterpret_cast<uint8_t*>(key.data()),
+                                       int32_t(key.size()));
+        if (size > int32_t(key.size())) {
+            key.resize(size_t(size));
+            size = ucol_getSortKey(m_collator, units, int32_t(text.size()), reinterpret_cast<uint8_t*>(key.data()),
+                                   int32_t(key.size()));
+        }
+        key.resize(size_t(size > 0 ? size - 1 : 0));
+        return key;
+    }
+
+private:
+    void close()
+    {
+        if (m_collator)
+            ucol_close(m_collator);
+        m_collator = nullptr;
+    }
+
+    UCollator* m_collator = nullptr;
+};
+
+// The ordering on a connection. A sort of names compares the same few dozen
+// texts again and again: each gets its sort key once and the pair compares as
+// bytes. Only the first texts met get keys (a name list is short): a sort on
+// remarks meets a new text on nearly every row, and making a key costs more
+// than the one or two comparisons that text takes part in, so texts past the
+// bound are compared directly.
 struct PinyinOrder {
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
     };
-    static constexpr size_t kMaxKeys = 50000;
+    // Texts and keys together, with a node's overhead each: at most 1 MiB.
+    static constexpr size_t kMaxKeys = 4096;
+    static constexpr size_t kMaxKeyBytes = size_t(1) << 20;
+    static constexpr size_t kEntryOverhead = 96;
 
+    Utf8Collator direct;
     QCollator collator = pinyinCollator();
-    std::unordered_map<std::string, QCollatorSortKey, Hash, std::equal_to<>> keys;
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> keys;
+    size_t keyBytes = 0;
 
-    const QCollatorSortKey* key(std::string_view text)
+    static bool wellFormed(std::string_view text)
+    {
+        return QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8();
+    }
+
+    const std::string* key(std::string_view text)
     {
         if (const auto found = keys.find(text); found != keys.end())
             return &found->second;
-        if (keys.size() >= kMaxKeys)
+        if (keys.size() >= kMaxKeys || keyBytes >= kMaxKeyBytes || !wellFormed(text))
             return nullptr;
-        const QString unicode = QString::fromUtf8(text.data(), qsizetype(text.size()));
-        return &keys.emplace(std::string(text), collator.sortKey(unicode)).first->second;
+        std::string made = direct.sortKey(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        keyBytes += text.size() + made.size() + kEntryOverhead;
+        return &keys.emplace(std::string(text), std::move(made)).first->second;
     }
 
     int compare(std::string_view a, std::string_view b)
     {
+        // QCollator's own rule, ahead of the engine: the empty text first.
+        if (a.empty())
+            return b.empty() ? 0 : -1;
+        if (b.empty())
+            return 1;
         if (a == b)
             return 0;
-        const QCollatorSortKey* first = key(a);
-        const QCollatorSortKey* second = first ? key(b) : nullptr;
-        if (first && second)
-            return first->compare(*second);
+        if (!direct.usable())
+            return qtCompare(a, b);
+        if (const std::string* first = key(a))
+            if (const std::string* second = key(b))
+                return first->compare(*second);
+        // Ill-formed bytes go the way QCollator reads them.
+        if (wellFormed(a) && wellFormed(b))
+            return direct.compare(a, b);
+        return qtCompare(a, b);
+    }
+
+    int qtCompare(std::string_view a, std::string_view b) const
+    {
         return collator.compare(QString::fromUtf8(a.data(), qsizetype(a.size())),
                                 QString::fromUtf8(b.data(), qsizetype(b.size())));
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace zqb {
 namespace {
@@ -91,24 +92,27 @@ private:
 
 // The ordering on a connection. A sort of names compares the same few dozen
 // texts again and again: each gets its sort key once and the pair compares as
-// bytes. Only the first texts met get keys (a name list is short): a sort on
-// remarks meets a new text on nearly every row, and making a key costs more
-// than the one or two comparisons that text takes part in, so texts past the
-// bound are compared directly.
+// bytes. A text gets its key when it comes a second time: a first page in the
+// order of remarks compares nearly every row's new text once, against the
+// page's last, and a key costs more than that one comparison. Past the bound
+// texts are compared directly.
 struct PinyinOrder {
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
     };
-    // Texts and keys together, with a node's overhead each: at most 1 MiB.
-    static constexpr size_t kMaxKeys = 4096;
-    static constexpr size_t kMaxKeyBytes = size_t(1) << 20;
+    // Texts and keys together, with a node's overhead each: at most 8 MiB,
+    // and 512 KiB of hashes of the texts met once.
+    static constexpr size_t kMaxKeys = 50000;
+    static constexpr size_t kMaxKeyBytes = size_t(8) << 20;
     static constexpr size_t kEntryOverhead = 96;
+    static constexpr size_t kSeenSlots = size_t(1) << 16;
 
     Utf8Collator direct;
     QCollator collator = pinyinCollator();
     std::unordered_map<std::string, std::string, Hash, std::equal_to<>> keys;
     size_t keyBytes = 0;
+    std::vector<size_t> seen = std::vector<size_t>(kSeenSlots, 0);
 
     static bool wellFormed(std::string_view text)
     {
@@ -119,7 +123,15 @@ struct PinyinOrder {
     {
         if (const auto found = keys.find(text); found != keys.end())
             return &found->second;
-        if (keys.size() >= kMaxKeys || keyBytes >= kMaxKeyBytes || !wellFormed(text))
+        if (keys.size() >= kMaxKeys || keyBytes >= kMaxKeyBytes)
+            return nullptr;
+        const size_t hash = Hash {}(text);
+        size_t& slot = seen[hash % kSeenSlots];
+        if (slot != hash) {
+            slot = hash;
+            return nullptr;
+        }
+        if (!wellFormed(text))
             return nullptr;
         std::string made = direct.sortKey(QString::fromUtf8(text.data(), qsizetype(text.size())));
         keyBytes += text.size() + made.size() + kEntryOverhead;
@@ -137,9 +149,10 @@ struct PinyinOrder {
             return 0;
         if (!direct.usable())
             return qtCompare(a, b);
-        if (const std::string* first = key(a))
-            if (const std::string* second = key(b))
-                return first->compare(*second);
+        const std::string* first = key(a);
+        const std::string* second = key(b);
+        if (first && second)
+            return first->compare(*second);
         // Ill-formed bytes go the way QCollator reads them.
         if (wellFormed(a) && wellFormed(b))
             return direct.compare(a, b);

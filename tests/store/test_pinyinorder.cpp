@@ -114,7 +114,7 @@ TEST(PinyinOrder, ComparesLikeQCollatorWithKeptKeysAndPastTheirBound)
     Connection fresh;
     expectQCollatorsOrder(fresh, "kept keys");
     Connection full;
-    full.sortMany(20000);
+    full.sortMany(60000);
     expectQCollatorsOrder(full, "direct");
 }
 

@@ -9,10 +9,10 @@
 #include <sqlite3.h>
 #include <unicode/ucol.h>
 
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zqb {
@@ -63,7 +63,8 @@ public:
     }
 
     // The sort key of a text, without its closing NUL: keys compare as bytes
-    // the way the texts compare.
+    // the way the texts compare. Empty when the engine fails (a key of any
+    // text has at least its level separators).
     std::string sortKey(const QString& text) const
     {
         const auto* units = reinterpret_cast<const UChar*>(text.utf16());
@@ -134,6 +135,8 @@ struct PinyinOrder {
         if (!wellFormed(text))
             return nullptr;
         std::string made = direct.sortKey(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        if (made.empty())
+            return nullptr;
         keyBytes += text.size() + made.size() + kEntryOverhead;
         return &keys.emplace(std::string(text), std::move(made)).first->second;
     }

@@ -1,9 +1,10 @@
 // Opening the expense window on "全部记账" (every expense of the large book,
 // 300,000 rows): what the window reads before its first screen (the first
 // page of the list and the totals line) beside the bare statements of the
-// same two reads; a title-click sort by each shown column (its first screen);
-// and 最后一条 after that sort: the first screen, then every row to the end,
-// beside the bare read of the whole list in that order.
+// same two reads; a title-click sort by each shown column (its first page:
+// a sort leaves the totals line as it is); and 最后一条 after that sort: the
+// first page, then every row to the end, beside the bare read of the whole
+// list in that order.
 //   record_list/OutTable/open/{ours,raw}
 //   record_list/OutTable/sort_by_<column>[_desc]/{ours,raw}
 //   record_list/OutTable/last_by_<column>[_desc]/{ours,raw,raw_sorted}
@@ -73,7 +74,8 @@ void ours(benchmark::State& st, int sortColumn, bool ascending, bool toLast)
     for (auto _ : st) {
         ListModel model;
         model.load(query, s.state.bookName);
-        benchmark::DoNotOptimize(recordTotals(expenseKind(), query, s.state.bookName));
+        if (sortColumn < 0)
+            benchmark::DoNotOptimize(recordTotals(expenseKind(), query, s.state.bookName));
         if (toLast)
             model.fetchAll(); // what the navigator's 最后一条 does
         benchmark::DoNotOptimize(model.value(model.rowCount() - 1, 0));
@@ -83,7 +85,7 @@ void ours(benchmark::State& st, int sortColumn, bool ascending, bool toLast)
 
 // The bare reads of the same rows: the first page (by its names in a name
 // order, else one statement; or every row in one statement) in the list's
-// order, and the totals line. `sorted`: every row
+// order, and the totals line when the window opens. `sorted`: every row
 // in table order, sorted once (no index on the first key), the faster way to
 // the whole list when that index is unrelated to entry order.
 void rawRead(benchmark::State& st, int sortColumn, bool ascending, bool toLast, bool sorted)
@@ -92,6 +94,11 @@ void rawRead(benchmark::State& st, int sortColumn, bool ascending, bool toLast, 
     ListQuery query = listed(s, sortColumn, ascending);
     if (sorted)
         query.order = QLatin1Char('+') + query.order;
+    // No index serves a sort by remark and the book holds nearly every row:
+    // its first page is best read by going through the table, not by the book
+    // index row by row (the program does the same).
+    if (!toLast && sortColumn >= 0 && query.columns.at(sortColumn).kind == Column::Text)
+        query.scanTable = true;
     Stmt page(s.raw, (query.selectSql() + (toLast ? QString() : QStringLiteral(" LIMIT 500"))).toStdString());
     std::unique_ptr<BareNamePage> names;
     if (!toLast && !query.nameOrder.isEmpty())
@@ -107,10 +114,12 @@ void rawRead(benchmark::State& st, int sortColumn, bool ascending, bool toLast, 
                 ++rows;
             page.reset();
         }
-        totals.bindText(1, kLargeBookName);
-        totals.step();
-        benchmark::DoNotOptimize(totals.columnDouble(1));
-        totals.reset();
+        if (sortColumn < 0) {
+            totals.bindText(1, kLargeBookName);
+            totals.step();
+            benchmark::DoNotOptimize(totals.columnDouble(1));
+            totals.reset();
+        }
         benchmark::DoNotOptimize(rows);
         st.counters["rows"] = rows;
     }

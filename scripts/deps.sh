@@ -4,7 +4,7 @@ ZQB_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6opengl6-dev libxkbcommon-dev libqt6sql6-sqlite qt6-svg-dev
   qt6-charts-dev qt6-multimedia-dev qt6-l10n-tools qt6-translations-l10n
-  libsqlite3-dev libxlsxwriter-dev liborcus-dev libixion-dev libzip-dev zlib1g-dev
+  libsqlite3-dev libxlsxwriter-dev liborcus-dev libixion-dev libzip-dev zlib1g-dev libicu-dev
   libsodium-dev qtkeychain-qt6-dev
   # Qt Multimedia plays Music/1.mp3 through GStreamer here: playback and
   # conversion (base), the MP3 decoder and automatic sink (good), and the

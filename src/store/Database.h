@@ -1,5 +1,6 @@
 #pragma once
 #include "store/DbError.h"
+#include "store/PinyinOrder.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -51,11 +52,6 @@ public:
     static constexpr const char* kCollation = "PINYIN";
 };
 
-// Defines that ordering on a connection; the program's connection has it,
-// and so can a bare one that must order names the same way. Throws DbError.
-void registerPinyinOrder(sqlite3* db);
-// The same ordering on two texts: < 0, 0 or > 0.
-int comparePinyin(const QString& a, const QString& b);
 
 // One user action is one transaction: begins on construction, rolls back on
 // destruction unless commit() was called. Nested guards join the outer one,

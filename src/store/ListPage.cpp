@@ -27,6 +27,31 @@ bool nameOrdered(const ListQuery& query)
     return !query.nameOrder.isEmpty() && query.order.startsWith(nameKey(query) + QStringLiteral(", "));
 }
 
+// Whether an index of the table starts with these columns (one: any index
+// that starts with it).
+bool indexLeadsWith(const QString& table, const QString& first, const QString& second = QString())
+{
+    static QHash<QString, bool> known;
+    const QString key = Database::fileName() + QLatin1Char('|') + table + QLatin1Char('|') + first + QLatin1Char('|')
+        + second;
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    bool indexed = false;
+    for (const QStringList& index : Database::rows(QStringLiteral("PRAGMA index_list(%1)").arg(checkedName(table)))) {
+        QList<QStringList> columns
+            = Database::rows(QStringLiteral("PRAGMA index_info(%1)").arg(checkedName(index.value(1))));
+        std::sort(columns.begin(), columns.end(),
+                  [](const QStringList& a, const QStringList& b) { return a.value(0).toInt() < b.value(0).toInt(); });
+        if (!columns.isEmpty() && columns.at(0).value(2) == first
+            && (second.isEmpty() || (columns.size() >= 2 && columns.at(1).value(2) == second))) {
+            indexed = true;
+            break;
+        }
+    }
+    known.insert(key, indexed);
+    return indexed;
+}
+
 // Whether the name column is NOT NULL and an index of the table starts with
 // (book column, name column): then the next name after another is one seek
 // and no row is left out of the names.
@@ -34,30 +59,12 @@ bool indexedByName(const ListQuery& query)
 {
     if (query.from.contains(QLatin1Char(' ')))
         return false;
-    static QHash<QString, bool> known;
-    const QString key = Database::fileName() + QLatin1Char('|') + query.from + QLatin1Char('|') + query.bookColumn
-        + QLatin1Char('|') + query.nameOrder;
-    if (const auto found = known.constFind(key); found != known.cend())
-        return *found;
     const QString table = checkedName(query.from);
     bool notNull = false;
     for (const QStringList& column : Database::rows(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
         if (column.value(1) == query.nameOrder)
             notNull = column.value(3) == QLatin1String("1");
-    bool indexed = false;
-    for (const QStringList& index : Database::rows(QStringLiteral("PRAGMA index_list(%1)").arg(table))) {
-        QList<QStringList> columns
-            = Database::rows(QStringLiteral("PRAGMA index_info(%1)").arg(checkedName(index.value(1))));
-        std::sort(columns.begin(), columns.end(),
-                  [](const QStringList& a, const QStringList& b) { return a.value(0).toInt() < b.value(0).toInt(); });
-        if (columns.size() >= 2 && columns.at(0).value(2) == query.bookColumn
-            && columns.at(1).value(2) == query.nameOrder) {
-            indexed = true;
-            break;
-        }
-    }
-    known.insert(key, notNull && indexed);
-    return notNull && indexed;
+    return notNull && indexLeadsWith(query.from, query.bookColumn, query.nameOrder);
 }
 
 // Every name of the book's rows, one index seek each, in pinyin order; the
@@ -117,61 +124,6 @@ qint64 countOf(const ListQuery& query, const QString& book, NameCounts& names, q
     return *count;
 }
 
-QList<QVariantList> plainPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit)
-{
-    QVariantList values = query.values(book);
-    // Every row without a LIMIT: with one the engine sorts into a temporary
-    // b-tree that spills to disk, several times slower than its plain sorter.
-    if (limit < 0 && offset == 0)
-        return Database::table(query.selectSql(), values);
-    values << qlonglong(limit) << qlonglong(offset);
-    // Prepared once per list text: a window runs the same list again and again.
-    return Database::table(query.selectSql() + QStringLiteral(" LIMIT ? OFFSET ?"), values);
-}
-
-QList<QVariantList> offsetPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
-                               std::optional<NameCounts>& names)
-{
-    if (limit < 0 || !nameOrdered(query))
-        return plainPage(query, book, offset, limit);
-    if (!names)
-        names = query.where.isEmpty() && indexedByName(query) ? seekNames(query, book) : groupNames(query, book);
-    const qsizetype n = names->names.size();
-    if (n == 0 || n > kMaxNames)
-        return plainPage(query, book, offset, limit);
-
-    // The run of names whose rows cover the page, widened over neighbours
-    // that order as equal (their rows interleave by ID).
-    qsizetype first = 0;
-    qint64 before = 0;
-    while (first < n && before + countOf(query, book, *names, first) <= offset)
-        before += countOf(query, book, *names, first++);
-    if (first == n)
-        return {};
-    qsizetype last = first;
-    qint64 through = before + countOf(query, book, *names, first);
-    while (last + 1 < n && through < offset + limit)
-        through += countOf(query, book, *names, ++last);
-    while (first > 0 && comparePinyin(names->names.at(first - 1), names->names.at(first)) == 0)
-        before -= countOf(query, book, *names, --first);
-    while (last + 1 < n && comparePinyin(names->names.at(last + 1), names->names.at(last)) == 0)
-        ++last;
-
-    QStringList marks;
-    QVariantList covered;
-    for (qsizetype i = first; i <= last; ++i) {
-        marks << QStringLiteral("?");
-        covered << names->names.at(i);
-    }
-    const Condition within { query.nameOrder + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-        covered };
-    ListQuery window = query.filtered({ within });
-    // One name: its rows in ID order come straight from the index.
-    if (first == last)
-        window.order = window.order.mid(nameKey(query).size() + 2);
-    return plainPage(window, book, offset - before, limit);
-}
-
 // One key of a list's order.
 struct SortKey {
     QString expression;
@@ -217,6 +169,102 @@ QList<SortKey> seekKeys(const ListQuery& query)
     if (id != QLatin1String("ID") && !id.endsWith(QLatin1String(".ID")))
         return {};
     return keys;
+}
+
+// Whether the engine would find the book's rows by a book index only to sort
+// every one of them for the page: the list has no filter of its own and its
+// order starts with a key no index serves (a collation, or no index that
+// leads with the book and that column).
+bool sortsEveryRow(const ListQuery& query)
+{
+    if (!query.where.isEmpty() || query.from.contains(QLatin1Char(' '))
+        || !indexLeadsWith(query.from, query.bookColumn))
+        return false;
+    const QList<SortKey> keys = seekKeys(query);
+    // Rows in ID order come in order from the book index.
+    if (keys.isEmpty() || keys.first().expression == keys.last().expression)
+        return false;
+    const SortKey& first = keys.first();
+    return !first.collation.isEmpty() || !indexLeadsWith(query.from, query.bookColumn, first.expression);
+}
+
+// Whether the book holds most of the table's rows, judged from rows spread
+// evenly over the row IDs. Then reading the table through beats looking up
+// every row of the book from its index (about twice as fast per row); with
+// many books the index stays the way.
+bool bookHoldsMost(const ListQuery& query, const QString& book)
+{
+    const QString table = checkedName(query.from);
+    const QVariant low = Database::scalar(QStringLiteral("SELECT MIN(rowid) FROM %1").arg(table));
+    const QVariant high = Database::scalar(QStringLiteral("SELECT MAX(rowid) FROM %1").arg(table));
+    if (low.isNull() || high.isNull())
+        return false;
+    const QString probe = QStringLiteral("SELECT %1 = ? FROM %2 WHERE rowid >= ? ORDER BY rowid LIMIT 1")
+                              .arg(checkedName(query.bookColumn), table);
+    constexpr qint64 kProbes = 32;
+    const qint64 first = low.toLongLong();
+    const qint64 span = high.toLongLong() - first;
+    int held = 0;
+    for (qint64 i = 0; i < kProbes; ++i)
+        held += Database::scalar(probe, { book, first + span * (2 * i + 1) / (2 * kProbes) }).toInt();
+    return held * 2 > kProbes;
+}
+
+QList<QVariantList> plainPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit)
+{
+    QVariantList values = query.values(book);
+    // Every row without a LIMIT: with one the engine sorts into a temporary
+    // b-tree that spills to disk, several times slower than its plain sorter.
+    if (limit < 0 && offset == 0)
+        return Database::table(query.selectSql(), values);
+    values << qlonglong(limit) << qlonglong(offset);
+    ListQuery read = query;
+    read.scanTable = sortsEveryRow(query) && bookHoldsMost(query, book);
+    // Prepared once per list text: a window runs the same list again and again.
+    return Database::table(read.selectSql() + QStringLiteral(" LIMIT ? OFFSET ?"), values);
+}
+
+QList<QVariantList> offsetPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
+                               std::optional<NameCounts>& names)
+{
+    if (limit < 0 || !nameOrdered(query))
+        return plainPage(query, book, offset, limit);
+    if (!names)
+        names = query.where.isEmpty() && indexedByName(query) ? seekNames(query, book) : groupNames(query, book);
+    const qsizetype n = names->names.size();
+    if (n == 0 || n > kMaxNames)
+        return plainPage(query, book, offset, limit);
+
+    // The run of names whose rows cover the page, widened over neighbours
+    // that order as equal (their rows interleave by ID).
+    qsizetype first = 0;
+    qint64 before = 0;
+    while (first < n && before + countOf(query, book, *names, first) <= offset)
+        before += countOf(query, book, *names, first++);
+    if (first == n)
+        return {};
+    qsizetype last = first;
+    qint64 through = before + countOf(query, book, *names, first);
+    while (last + 1 < n && through < offset + limit)
+        through += countOf(query, book, *names, ++last);
+    while (first > 0 && comparePinyin(names->names.at(first - 1), names->names.at(first)) == 0)
+        before -= countOf(query, book, *names, --first);
+    while (last + 1 < n && comparePinyin(names->names.at(last + 1), names->names.at(last)) == 0)
+        ++last;
+
+    QStringList marks;
+    QVariantList covered;
+    for (qsizetype i = first; i <= last; ++i) {
+        marks << QStringLiteral("?");
+        covered << names->names.at(i);
+    }
+    const Condition within { query.nameOrder + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+        covered };
+    ListQuery window = query.filtered({ within });
+    // One name: its rows in ID order come straight from the index.
+    if (first == last)
+        window.order = window.order.mid(nameKey(query).size() + 2);
+    return plainPage(window, book, offset - before, limit);
 }
 
 // "+OMoney": the same value, but no index can serve it.

@@ -20,8 +20,9 @@ QString ListQuery::selectSql() const
         alias.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         parts << column.expression + QStringLiteral(" AS \"") + alias + QLatin1Char('"');
     }
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(parts.join(QStringLiteral(", ")), from,
-                                                                       checkedName(bookColumn));
+    // "+BName": the same condition, but no index can serve it.
+    const QString book = (scanTable ? QStringLiteral("+") : QString()) + checkedName(bookColumn);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(parts.join(QStringLiteral(", ")), from, book);
     if (!where.isEmpty())
         sql += QStringLiteral(" AND (") + where + QLatin1Char(')');
     if (!order.isEmpty())

@@ -43,6 +43,10 @@ struct ListQuery {
     // ID: that column, so a page is read from the few names it covers.
     QString nameOrder;
     bool nameDescending = false;
+    // The book's rows are read by going through the table rather than by its
+    // book index (for a book that holds most of the table and an order no
+    // index serves).
+    bool scanTable = false;
 
     QString selectSql() const;
     QVariantList values(const QString& book) const;

@@ -160,6 +160,38 @@ TEST_F(ListPageTest, SeekingPagesAreTheWholeListInOrder)
     }
 }
 
+// No index serves a remark order: a book that holds most of the table is
+// read by going through the table, one that holds few by its index. Either
+// way the first page is the head of the whole list and only the book's rows.
+TEST_F(ListPageTest, FirstPageByRemarkIsTheHeadOfTheListForLargeAndSmallBooks)
+{
+    const QString small = QStringLiteral("别的账");
+    {
+        const QStringList remarks { QString(), QStringLiteral("午饭"), QStringLiteral("早餐 12"),
+            QStringLiteral("早餐 2"), QStringLiteral("abc"), QStringLiteral("Abc"), QStringLiteral("阿姨") };
+        Transaction fill;
+        for (int i = 0; i < 400; ++i)
+            Database::run(QStringLiteral("INSERT INTO OutTable (BName, OName, Remark) VALUES (?, ?, ?)"),
+                { i % 5 ? kBook : small, QStringLiteral("餐饮"), remarks.at((i * 3 + i / 11) % remarks.size()) });
+        fill.commit();
+    }
+    ListQuery list = expenses();
+    list.columns << Column { QStringLiteral("备注"), QStringLiteral("Remark"), Column::Text };
+    for (const QString& book : { kBook, small })
+        for (const bool ascending : { true, false }) {
+            const ListQuery query = list.sortedBy(4, ascending);
+            std::optional<NameCounts> unused;
+            const QStringList whole = ids(readListPage(query, book, 0, -1, unused));
+            ASSERT_EQ(whole.size(), book == kBook ? 440 : 200);
+            for (const int size : { 1, 7, 500 }) {
+                std::optional<NameCounts> names;
+                QVariantList after;
+                EXPECT_EQ(ids(readListPage(query, book, 0, size, names, &after)), whole.mid(0, size))
+                    << book.toStdString() << (ascending ? " up " : " down ") << size;
+            }
+        }
+}
+
 // Amounts sort as the numbers they are stored as, straight from the amount
 // index: no sort of the book's expenses before the first page.
 TEST_F(ListPageTest, AmountOrderComesFromTheIndex)

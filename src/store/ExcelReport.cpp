@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -500,8 +499,6 @@ public:
     bool next(QStringList& record) override
     {
         if (!m_statement.next()) {
-            if (m_statement.lastError().isValid())
-                throw DbError(m_statement.lastError().text());
             m_statement.finish();
             return false;
         }
@@ -519,7 +516,7 @@ private:
     ExcelTotals m_totals;
     QList<std::optional<Column>> m_columns;
     QList<int> m_fields;
-    QSqlQuery m_statement;
+    Rows m_statement;
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 // Save new, save edit and delete of an income and of a transfer through the
 // bookkeeping operations, each beside the bare statements of the same action
 // (the same texts, prepared once on a raw connection) in one transaction.
+// The names are picked from the lists, so neither side creates one; the
+// "statements" counter says how many each side runs per action.
 //
 // Registered on its own, on the copy work.zqk that the benchmark main
 // prepares before any benchmark runs:
@@ -20,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -46,24 +49,15 @@ struct RawStatements {
         : begin(db, "BEGIN")
         , commit(db, "COMMIT")
         , rollback(db, "ROLLBACK")
-        , saveNew(db,
-              "INSERT INTO InD (IName, BName, theState, theCount, thePY) SELECT ?, ?, ?, 0, ? "
-              "WHERE NOT EXISTS (SELECT 1 FROM InD WHERE BName = ? AND IName = ?)")
-        , family(db,
-              "INSERT INTO SFamily (FName, BName, thePY, theGX, BirDate, Remark) SELECT ?, ?, ?, '', '', '' "
-              "WHERE NOT EXISTS (SELECT 1 FROM SFamily WHERE BName = ? AND FName = ?)")
-        , account(db,
-              "INSERT INTO SAccount (AName, BName, thePY, theState, theCount, Remark, AMoney, theType, FName) "
-              "SELECT ?, ?, ?, ?, 0, '', 0, ?, ? "
-              "WHERE NOT EXISTS (SELECT 1 FROM SAccount WHERE BName = ? AND AName = ?)")
         , countCategory(db, "UPDATE InD SET theCount = theCount + 1 WHERE BName = ? AND IName = ?")
         , countAccount(db, "UPDATE SAccount SET theCount = theCount + 1 WHERE BName = ? AND AName = ?")
         , up(db, "UPDATE SAccount SET AMoney = ROUND(AMoney + ?, 2) WHERE BName = ? AND AName = ?")
         , down(db, "UPDATE SAccount SET AMoney = ROUND(AMoney - ?, 2) WHERE BName = ? AND AName = ?")
-        , balance(db, "SELECT AMoney FROM SAccount WHERE BName = ? AND AName = ? ORDER BY ID LIMIT 1")
         , line(db,
               "INSERT INTO UList (theDate, theType, Remark, theIn, theOut, AName, AMoney, FName, BName, theT, "
-              "theID, theE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+              "theID, theE) VALUES (?, ?, ?, ?, ?, ?, "
+              "ROUND(COALESCE(NULLIF((SELECT AMoney FROM SAccount WHERE BName = ? AND AName = ? "
+              "ORDER BY ID LIMIT 1), ''), 0), 2), ?, ?, ?, ?, ?)")
         , inInsert(db,
               "INSERT INTO InTable (IDate, IName, IMoney, AName, FName, Remark, BName) "
               "VALUES (?, ?, ?, ?, ?, ?, ?)")
@@ -82,7 +76,7 @@ struct RawStatements {
         , trDelete(db, "DELETE FROM ChangeT WHERE ID = ?")
     {
     }
-    Stmt begin, commit, rollback, saveNew, family, account, countCategory, countAccount, up, down, balance, line;
+    Stmt begin, commit, rollback, countCategory, countAccount, up, down, line;
     Stmt inInsert, inUpdate, inSelect, inDelete, trInsert, trUpdate, trSelect, trDelete;
 };
 
@@ -101,7 +95,6 @@ struct Setup {
     std::string book;
     Typed income, incomeEdited, transfer, transferEdited;
     qint64 incomeId = 0, transferId = 0; // existing records the edits and deletes work on
-    std::string categoryPy, memberPy, accountPy, toAccountPy;
 };
 
 Setup& setup()
@@ -117,6 +110,8 @@ Setup& setup()
         fresh->state.bookName = QString::fromUtf8(kLargeBookName);
         fresh->state.startDate = QStringLiteral("2026-12-20");
         fresh->dm = std::make_unique<DataModule>(fresh->state, fresh->clock);
+        // The names are picked from the lists, as a window offers them.
+        fresh->dm->refillAll();
         const QVariantList book { fresh->state.bookName };
         const QList<QStringList> accounts
             = Database::rows(QStringLiteral("SELECT AName FROM SAccount WHERE BName = ? ORDER BY ID LIMIT 2"), book);
@@ -133,10 +128,12 @@ Setup& setup()
         fresh->incomeEdited = { "2026-12-19", utf8(category), "77.7", b, "", member, "工资 改", 77.7 };
         fresh->transfer = { "2026-12-20", "", "200", a, b, member, "房租", 200 };
         fresh->transferEdited = { "2026-12-19", "", "150", b, a, member, "房租 改", 150 };
-        fresh->categoryPy = utf8(RetPY(category));
-        fresh->memberPy = utf8(RetPY(QString::fromUtf8(member.c_str())));
-        fresh->accountPy = utf8(RetPY(accounts[0][0]));
-        fresh->toAccountPy = utf8(RetPY(accounts[1][0]));
+        const auto listed = [&](PickKind pick, const QString& name) {
+            return fresh->dm->lookup(pick)->stringList().contains(name);
+        };
+        if (!listed(PickKind::InType, category) || !listed(PickKind::Account, accounts[0][0])
+            || !listed(PickKind::Account, accounts[1][0]) || !listed(PickKind::Family, QString::fromUtf8(member.c_str())))
+            throw std::runtime_error("the names the saves enter are not in the pick lists");
         fresh->raw = RawDb(workFile());
         fresh->raw.exec("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
                         "PRAGMA secure_delete = ON");
@@ -167,13 +164,11 @@ void rawLine(Setup& x, const std::string& date, const std::string& kind, const s
     double out, const std::string& account, const std::string& member, const char* table, sqlite3_int64 id,
     const char* event)
 {
+    // The balance after the move, read by the statement that writes the line.
     RawStatements& s = *x.s;
-    s.balance.bindText(1, x.book).bindText(2, account);
-    const double balance = s.balance.step() ? s.balance.columnDouble(0) : 0.0;
-    s.balance.reset();
     s.line.bindText(1, date).bindText(2, kind).bindText(3, remark).bindDouble(4, in).bindDouble(5, out);
-    s.line.bindText(6, account).bindDouble(7, balance).bindText(8, member).bindText(9, x.book);
-    s.line.bindText(10, table).bindInt(11, id).bindText(12, event).run();
+    s.line.bindText(6, account).bindText(7, x.book).bindText(8, account).bindText(9, member).bindText(10, x.book);
+    s.line.bindText(11, table).bindInt(12, id).bindText(13, event).run();
 }
 
 void rawMove(Setup& x, double amount, int direction, const std::string& account)
@@ -181,43 +176,9 @@ void rawMove(Setup& x, double amount, int direction, const std::string& account)
     (direction > 0 ? x.s->up : x.s->down).bindDouble(1, amount).bindText(2, x.book).bindText(3, account).run();
 }
 
-void rawCreate(Setup& x, bool category, bool transfer, const Typed& t)
-{
-    RawStatements& s = *x.s;
-    if (category)
-        s.saveNew.bindText(1, t.category)
-            .bindText(2, x.book)
-            .bindText(3, "启用")
-            .bindText(4, x.categoryPy)
-            .bindText(5, x.book)
-            .bindText(6, t.category)
-            .run();
-    s.family.bindText(1, t.member)
-        .bindText(2, x.book)
-        .bindText(3, x.memberPy)
-        .bindText(4, x.book)
-        .bindText(5, t.member)
-        .run();
-    const auto account = [&](const std::string& name, const std::string& py) {
-        s.account.bindText(1, name)
-            .bindText(2, x.book)
-            .bindText(3, py)
-            .bindText(4, "启用")
-            .bindText(5, "现金")
-            .bindText(6, t.member)
-            .bindText(7, x.book)
-            .bindText(8, name)
-            .run();
-    };
-    if (transfer)
-        account(t.toAccount, x.toAccountPy);
-    account(t.account, x.accountPy);
-}
-
 sqlite3_int64 rawIncomeNew(Setup& x, const Typed& t)
 {
     RawStatements& s = *x.s;
-    rawCreate(x, true, false, t);
     s.countCategory.bindText(1, x.book).bindText(2, t.category).run();
     s.countAccount.bindText(1, x.book).bindText(2, t.account).run();
     rawMove(x, t.value, 1, t.account);
@@ -237,7 +198,6 @@ sqlite3_int64 rawIncomeNew(Setup& x, const Typed& t)
 void rawIncomeEdit(Setup& x, sqlite3_int64 id, const Typed& old, const Typed& t)
 {
     RawStatements& s = *x.s;
-    rawCreate(x, true, false, t);
     rawMove(x, old.value, -1, old.account);
     rawLine(x, old.date, old.category, old.remark, 0, old.value, old.account, old.member, "InTable", id, "恢复");
     rawMove(x, t.value, 1, t.account);
@@ -273,7 +233,6 @@ void rawIncomeDelete(Setup& x, sqlite3_int64 id)
 sqlite3_int64 rawTransferNew(Setup& x, const Typed& t)
 {
     RawStatements& s = *x.s;
-    rawCreate(x, false, true, t);
     const std::string remark = t.remark + " " + t.account + "->" + t.toAccount;
     rawMove(x, t.value, -1, t.account);
     rawMove(x, t.value, 1, t.toAccount);
@@ -294,7 +253,6 @@ sqlite3_int64 rawTransferNew(Setup& x, const Typed& t)
 void rawTransferEdit(Setup& x, sqlite3_int64 id, const Typed& old, const Typed& t)
 {
     RawStatements& s = *x.s;
-    rawCreate(x, false, true, t);
     rawMove(x, old.value, 1, old.account);
     rawLine(x, old.date, "转账", old.remark, old.value, 0, old.account, old.member, "ChangeT", id, "恢复");
     rawMove(x, old.value, -1, old.toAccount);
@@ -375,6 +333,7 @@ void oursRolledBack(benchmark::State& st, const KindBench& k, int action)
     const RecordKind& kind = k.kind();
     const RecordValues typed = values(x.*k.typed), edited = values(x.*k.edited);
     const std::optional<RecordValues> snapshot = loadRecord(kind, x.*k.existing);
+    const quint64 before = Database::statementCount();
     for (auto _ : st) {
         Transaction outer; // never committed: every iteration leaves the file as it was
         RecordValues row = action == 1 ? edited : typed;
@@ -385,12 +344,23 @@ void oursRolledBack(benchmark::State& st, const KindBench& k, int action)
         else
             check(removeRecord(kind, x.*k.existing, *x.dm));
     }
+    // The BEGIN of the action included; its rollback is the engine's own.
+    st.counters["statements"]
+        = benchmark::Counter(double(Database::statementCount() - before), benchmark::Counter::kAvgIterations);
 }
 
 void rawRolledBack(benchmark::State& st, const KindBench& k, int action)
 {
     Setup& x = setup();
     const Typed old = stored(k.kind(), x.*k.existing);
+    std::uint64_t count = 0;
+    sqlite3_trace_v2(
+        x.raw.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* counter, void*, void*) {
+            ++*static_cast<std::uint64_t*>(counter);
+            return 0;
+        },
+        &count);
     for (auto _ : st) {
         x.s->begin.run();
         if (action == 0)
@@ -400,7 +370,10 @@ void rawRolledBack(benchmark::State& st, const KindBench& k, int action)
         else
             k.rawDelete(x, x.*k.existing);
         x.s->rollback.run();
+        --count; // as on our side
     }
+    sqlite3_trace_v2(x.raw.handle(), 0, nullptr, nullptr);
+    st.counters["statements"] = benchmark::Counter(double(count), benchmark::Counter::kAvgIterations);
 }
 
 // Committed: a new record and its delete, or an edit there and back, each

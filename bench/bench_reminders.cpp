@@ -119,7 +119,7 @@ void oursLoop(benchmark::State& st, const KindTable& kind)
     const QString table = QString::fromLatin1(kind.table), date = QString::fromLatin1(kind.date),
                   amount = QString::fromLatin1(kind.amount);
     for (auto _ : st) {
-        QSqlQuery rows = Database::exec(QStringLiteral("SELECT FName, WMoney, Remark FROM UWarn WHERE BName = ? AND "
+        Rows rows = Database::exec(QStringLiteral("SELECT FName, WMoney, Remark FROM UWarn WHERE BName = ? AND "
                                                        "theType = ? AND theState = '启用'"),
                                         { s.state.bookName, word });
         double reached = 0;

@@ -4,7 +4,6 @@
 #include "store/Database.h"
 #include "store/Formats.h"
 
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +116,7 @@ struct Stored {
     double amount = 0;
 };
 
-Stored readStored(const RecordKind& kind, const QSqlQuery& query)
+Stored readStored(const RecordKind& kind, const Rows& query)
 {
     Stored stored;
     RecordValues& row = stored.row;
@@ -143,7 +142,7 @@ QString selectRecordSql(const RecordKind& kind)
 
 std::optional<Stored> loadStored(const RecordKind& kind, qint64 id)
 {
-    QSqlQuery query = Database::exec(selectRecordSql(kind) + QStringLiteral(" WHERE ID = ?"), { id });
+    Rows query = Database::exec(selectRecordSql(kind) + QStringLiteral(" WHERE ID = ?"), { id });
     if (!query.next())
         return std::nullopt;
     return readStored(kind, query);
@@ -208,7 +207,7 @@ struct Change {
 
 QList<Change> changesOf(const RecordKind& kind, qint64 recordId)
 {
-    QSqlQuery query = Database::exec(
+    Rows query = Database::exec(
         QStringLiteral("SELECT ID, theDate, theMoney, AName, FName, Remark FROM %1 WHERE %2 = ? ORDER BY ID")
             .arg(name(kind.steps.changes), name(kind.steps.key)),
         { recordId });
@@ -230,7 +229,7 @@ QList<Change> changesOf(const RecordKind& kind, qint64 recordId)
 QList<std::pair<QString, qint64>> recordHoldings(const RecordKind& kind, qint64 id, DataModule& dm)
 {
     QList<std::pair<QString, qint64>> held;
-    QSqlQuery lines = Database::exec(QStringLiteral("SELECT AName, theIn, theOut FROM UList WHERE theT = ? AND "
+    Rows lines = Database::exec(QStringLiteral("SELECT AName, theIn, theOut FROM UList WHERE theT = ? AND "
                                                     "theID = ? AND BName = ? ORDER BY ID"),
         { QString::fromLatin1(kind.table), id, dm.book() });
     while (lines.next()) {
@@ -465,7 +464,7 @@ int removeListed(
     Transaction transaction;
     QList<Stored> rows;
     {
-        QSqlQuery query = Database::exec(sql, listed.values(dm.book()));
+        Rows query = Database::exec(sql, listed.values(dm.book()));
         while (query.next())
             rows << readStored(kind, query);
     }
@@ -551,7 +550,7 @@ void deleteRepayment(const RecordKind& kind, qint64 repaymentId, DataModule& dm)
     if (!kind.repaidColumn)
         return;
     Transaction transaction;
-    QSqlQuery query = Database::exec(
+    Rows query = Database::exec(
         QStringLiteral("SELECT %1, RMoney, AName, FName FROM %2 WHERE ID = ?").arg(name(steps.key), name(steps.repaid)),
         { repaymentId });
     if (!query.next())
@@ -670,7 +669,7 @@ Checked bookReturn(qint64 investmentId, const ReturnInput& input, DataModule& dm
 void undoReturn(qint64 returnId, DataModule& dm)
 {
     Transaction transaction;
-    QSqlQuery query = Database::exec(QStringLiteral("SELECT TID, RMoney, SMoney, AName, FName, Remark FROM TTableR "
+    Rows query = Database::exec(QStringLiteral("SELECT TID, RMoney, SMoney, AName, FName, Remark FROM TTableR "
                                                     "WHERE ID = ?"),
         { returnId });
     if (!query.next())

@@ -304,7 +304,7 @@ RecordTotals recordTotals(const RecordKind& kind, const ListQuery& listed, const
                       .arg(name(kind.amountColumn), listed.from, checkedName(listed.bookColumn));
     if (!listed.where.isEmpty())
         sql += QStringLiteral(" AND (") + listed.where + QLatin1Char(')');
-    QSqlQuery query = Database::exec(sql, listed.values(book));
+    Rows query = Database::exec(sql, listed.values(book));
     RecordTotals totals;
     if (query.next()) {
         totals.count = query.value(0).toLongLong();

@@ -15,7 +15,7 @@ const QString kActualWord = QStringLiteral("实际余额");
 
 std::optional<AccountRow> loadAccount(qint64 id)
 {
-    QSqlQuery query = Database::exec(
+    Rows query = Database::exec(
         QStringLiteral("SELECT theType, FName, AName, AMoney, Remark FROM SAccount WHERE ID = ?"), {id});
     if (!query.next())
         return std::nullopt;

@@ -35,7 +35,7 @@ const QList<SortOption>& recordOrderOptions()
 
 SortCodes readSortCodes(const QString& book)
 {
-    QSqlQuery query
+    Rows query
         = Database::exec(QStringLiteral("SELECT thePX, theJZPX FROM SBook WHERE BName = ? LIMIT 1"), { book });
     SortCodes codes;
     if (query.next()) {

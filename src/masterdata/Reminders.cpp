@@ -94,7 +94,7 @@ ListQuery reminderListQuery()
 
 std::optional<ReminderRow> readReminder(qint64 id)
 {
-    QSqlQuery query
+    Rows query
         = Database::exec(QStringLiteral("SELECT theType, FName, WMoney, Remark FROM UWarn WHERE ID = ?"), { id });
     if (!query.next())
         return std::nullopt;
@@ -167,7 +167,7 @@ QList<ReminderMessage> myTX(const QString& kind, DataModule& dm)
     if (sql.isEmpty())
         return {};
     const QString month = dm.clock().now().date().toString(QStringLiteral("yyyy-MM"));
-    QSqlQuery query = Database::exec(sql, { dm.book(), month, month + QLatin1Char('~'), dm.book(), kind, kInForce });
+    Rows query = Database::exec(sql, { dm.book(), month, month + QLatin1Char('~'), dm.book(), kind, kInForce });
 
     QList<ReminderMessage> messages;
     while (query.next()) {

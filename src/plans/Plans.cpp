@@ -6,7 +6,6 @@
 #include "store/Formats.h"
 
 #include <QSet>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -226,7 +225,7 @@ ListQuery duePlanQuery(const QString& startDate)
 
 PlanTotals planTotals(const ListQuery& listed, const QString& book)
 {
-    QSqlQuery query = Database::exec(
+    Rows query = Database::exec(
         QStringLiteral("SELECT COUNT(*), SUM(%1) FROM %2").arg(QStringLiteral("PMoney"), listed.from) + whereOf(listed),
         listed.values(book));
     PlanTotals totals;
@@ -299,7 +298,7 @@ PlanRun executePlans(const ListQuery& listed, const QString& startDate, DataModu
         QString sql = QStringLiteral("SELECT %1 FROM UPlan").arg(kPlanColumns) + whereOf(listed);
         if (!listed.order.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + listed.order;
-        QSqlQuery query = Database::exec(sql, listed.values(dm.book()));
+        Rows query = Database::exec(sql, listed.values(dm.book()));
         while (query.next())
             plans << Plan { query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
                 query.value(3).toString(), query.value(5).toString(), query.value(6).toString(),

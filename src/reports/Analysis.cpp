@@ -70,7 +70,7 @@ AnalysisResult analyse(const AnalysisKind& kind, Grouping grouping, const QList<
     values += joinedValues(conditions);
 
     AnalysisResult result;
-    QSqlQuery query = Database::exec(sql, values);
+    Rows query = Database::exec(sql, values);
     while (query.next()) {
         QString item = query.value(0).toString();
         const qint64 cents = toCents(query.value(1).toDouble());

@@ -96,7 +96,7 @@ CrossTab crossTab(const CrossTabSpec& spec, const QString& book)
     QList<Cell> cells;
     CrossTab table;
     QHash<QString, int> groupIndex;
-    QSqlQuery query = Database::exec(sql, { book });
+    Rows query = Database::exec(sql, { book });
     while (query.next()) {
         const QString month = query.value(0).toString();
         if (table.months.isEmpty() || table.months.last() != month)

@@ -4,7 +4,6 @@
 #include "store/Database.h"
 #include "store/DataModule.h"
 
-#include <QSqlQuery>
 
 #include <vector>
 
@@ -62,7 +61,7 @@ JournalTotals journalTotals(const ListQuery& listed, const QString& book)
 {
     // Rounded to the cent, so the sums agree with the listed amounts and
     // never show a float's tail.
-    QSqlQuery result = Database::exec(
+    Rows result = Database::exec(
         QStringLiteral("SELECT COUNT(*), ROUND(TOTAL(theIn), 2), ROUND(TOTAL(theOut), 2)") + whereOf(listed),
         listed.values(book));
     JournalTotals totals;
@@ -129,7 +128,7 @@ QList<QStringList> journalPrintRows(const ListQuery& listed, const QString& book
     QStringList fields;
     for (const PrintColumn& column : layout.columns)
         fields << checkedName(column.field);
-    QSqlQuery result = Database::exec(
+    Rows result = Database::exec(
         QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + whereOf(listed) + orderOf(listed),
         listed.values(book));
     QList<QStringList> rows;
@@ -157,7 +156,7 @@ int deleteListedJournal(const ListQuery& listed, const QString& book)
 
 std::optional<JournalLine> loadJournalLine(qint64 id, const QString& book)
 {
-    QSqlQuery result = Database::exec(QStringLiteral("SELECT theDate, theType, Remark, theIn, theOut, AName, FName "
+    Rows result = Database::exec(QStringLiteral("SELECT theDate, theType, Remark, theIn, theOut, AName, FName "
                                                      "FROM UList WHERE ID = ? AND BName = ?"),
                                       { id, book });
     if (!result.next())
@@ -200,7 +199,7 @@ Checked recomputeBalances(const ListQuery& listed, const QString& shownAccount, 
     // that is ordered by the column being rewritten.
     std::vector<Line> lines;
     {
-        QSqlQuery result = Database::exec(QStringLiteral("SELECT ID, theIn, theOut") + whereOf(listed) + orderOf(listed),
+        Rows result = Database::exec(QStringLiteral("SELECT ID, theIn, theOut") + whereOf(listed) + orderOf(listed),
                                           listed.values(book));
         while (result.next())
             lines.push_back({ result.value(0).toLongLong(), toCents(result.value(1).toDouble()),

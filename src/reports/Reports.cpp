@@ -54,7 +54,7 @@ QHash<QString, Sums> periodSums(PeriodKind kind, const QStringList& periods, con
     values += joinedValues(conditions);
     sql += QStringLiteral(" GROUP BY %1").arg(date);
 
-    QSqlQuery query = Database::exec(sql, values);
+    Rows query = Database::exec(sql, values);
     const int length = prefixLength(kind);
     QString current;
     Sums* into = nullptr;
@@ -148,7 +148,7 @@ Checked fillSZTable(PeriodKind kind, const QDate& from, const QDate& to, const Q
 
 QList<SZRow> readSZTable(QList<qint64>* ids)
 {
-    QSqlQuery query = Database::exec(
+    Rows query = Database::exec(
         QStringLiteral("SELECT ID, theDate, theSM, theSC, theZM, theZC FROM SZTable ORDER BY ID"));
     QList<SZRow> rows;
     while (query.next()) {

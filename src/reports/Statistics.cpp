@@ -5,7 +5,6 @@
 #include "store/Formats.h"
 #include "store/DataModule.h"
 
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -93,7 +92,7 @@ StatSide groupedSide(const QString& book, const StatTable& side, const QString& 
     values += joinedValues(conditions);
 
     StatSide out;
-    QSqlQuery query = Database::exec(sql, values);
+    Rows query = Database::exec(sql, values);
     qint64 cents = 0;
     while (query.next()) {
         StatGroup g { query.value(0).toString(), query.value(1).toLongLong(), toCents(query.value(2).toDouble()) };
@@ -191,7 +190,7 @@ QList<AccountAtDate> accountBalancesAt(const QString& book, const QDate& to)
     // One pass over the lines after the day, grouped per account; whether an
     // account had any line by then is one index probe each.
     const QString day = to.toString(kDateFormat);
-    QSqlQuery query = Database::exec(
+    Rows query = Database::exec(
         QStringLiteral("SELECT a.theType, a.AName, a.FName, a.AMoney, l.moved, "
                        "EXISTS (SELECT 1 FROM UList u WHERE u.BName = a.BName AND u.AName = a.AName "
                        "AND u.theDate <= ?) "

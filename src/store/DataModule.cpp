@@ -181,7 +181,7 @@ QString DataModule::pickListSql(PickKind kind) const
 QStringList DataModule::pickList(PickKind kind) const
 {
     const bool scoped = kind != PickKind::SAType && kind != PickKind::SBook;
-    QSqlQuery query = Database::exec(pickListSql(kind), scoped ? QVariantList{book()} : QVariantList{});
+    Rows query = Database::exec(pickListSql(kind), scoped ? QVariantList{book()} : QVariantList{});
     QStringList names;
     while (query.next())
         names << query.value(0).toString();
@@ -231,7 +231,7 @@ QString DataModule::mySelectCom(const QString& text, const QString& nameColumn, 
     for (QChar& ch : typed)
         if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
             ch = QChar(ch.unicode() - 'a' + 'A');
-    QSqlQuery query = Database::exec(sql, {book(), typed, typed});
+    Rows query = Database::exec(sql, {book(), typed, typed});
     QStringList found;
     while (query.next())
         found << query.value(0).toString();

@@ -5,11 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
-#include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlRecord>
 
 #include <sqlite3.h>
 
@@ -21,11 +16,17 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace zqb {
 namespace {
 
-const QString kConnection = QStringLiteral("zqb");
+sqlite3* g_db = nullptr;
+QString g_file;
+// Counts the connections made and closed: a cursor knows whether its
+// statement still belongs to the open one.
+quint64 g_connection = 0;
+quint64 g_count = 0;
 quint64 g_generation = 0;
 // Whether an action's transaction is open (begun, not yet ended).
 bool g_open = false;
@@ -45,12 +46,11 @@ void finalizeStatements()
     g_statements.clear();
 }
 
-sqlite3* handleOf(const QSqlDatabase& db)
+sqlite3* handle()
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("数据库驱动不是 SQLite"));
-    return *static_cast<sqlite3* const*>(handle.data());
+    if (!g_db)
+        throw DbError(QStringLiteral("数据库没有打开"));
+    return g_db;
 }
 
 // The errno behind an open or I/O failure. A journal that cannot be made is
@@ -81,22 +81,8 @@ DbError engineError(sqlite3* db, int rc)
     return DbError(QString::fromUtf8(sqlite3_errmsg(db)), rc & 0xff, systemErrno(db, rc & 0xff));
 }
 
-// The prepared statement of that text with the values bound, ready to step.
-sqlite3_stmt* prepared(sqlite3* db, const QString& sql, const QVariantList& values)
+void bind(sqlite3* db, sqlite3_stmt* statement, const QString& sql, const QVariantList& values)
 {
-    sqlite3_stmt* statement = g_statements.value(sql);
-    if (!statement) {
-        const QByteArray text = sql.toUtf8();
-        const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr);
-        if (rc != SQLITE_OK) {
-            const DbError error = engineError(db, rc);
-            sqlite3_finalize(statement);
-            throw error;
-        }
-        if (g_statements.size() >= kMaxStatements)
-            finalizeStatements();
-        g_statements.insert(sql, statement);
-    }
     if (sqlite3_bind_parameter_count(statement) != values.size()) {
         throw DbError(QStringLiteral("参数个数不符：%1").arg(sql));
     }
@@ -138,23 +124,10 @@ sqlite3_stmt* prepared(sqlite3* db, const QString& sql, const QVariantList& valu
             break;
         }
         }
-        if (rc != SQLITE_OK) {
-            sqlite3_clear_bindings(statement);
+        if (rc != SQLITE_OK)
             throw engineError(db, rc);
-        }
     }
-    return statement;
 }
-
-// Puts a statement back for its next use, whatever happened.
-struct StatementReset {
-    sqlite3_stmt* statement;
-    ~StatementReset()
-    {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
-};
 
 QVariant columnValue(sqlite3_stmt* statement, int column)
 {
@@ -174,196 +147,245 @@ QVariant columnValue(sqlite3_stmt* statement, int column)
     }
 }
 
-bool returnsRows(const QString& sql)
-{
-    const QString head = sql.trimmed().left(7).toUpper();
-    return head.startsWith(QLatin1String("SELECT")) || head.startsWith(QLatin1String("PRAGMA"))
-           || head.startsWith(QLatin1String("WITH")) || head.startsWith(QLatin1String("VALUES"))
-           || sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive);
-}
-
-DbError engineError(const QSqlError& error)
-{
-    QString text = error.databaseText();
-    if (text.isEmpty())
-        text = error.text();
-    // The driver reports the extended code; its low byte is the primary one.
-    bool number = false;
-    const int code = error.nativeErrorCode().toInt(&number);
-    const int primary = number ? (code & 0xff) : SQLITE_ERROR;
-    int errnoValue = 0;
-    if (QSqlDatabase::contains(kConnection)) {
-        const QSqlDatabase db = QSqlDatabase::database(kConnection, false);
-        const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            errnoValue = systemErrno(*static_cast<sqlite3* const*>(handle.data()), primary);
-    }
-    return DbError(text, primary, errnoValue);
-}
-
 // Ends the open transaction, if the engine has not ended it already (a
 // failed COMMIT may roll back by itself). Nothing to report: the action's
 // own error, if any, is already on its way.
 void rollbackOpen()
 {
-    if (!Database::isOpen())
-        return;
-    sqlite3* db = handleOf(Database::connection());
-    if (!sqlite3_get_autocommit(db))
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (g_db && !sqlite3_get_autocommit(g_db))
+        sqlite3_exec(g_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 } // namespace
+
+Rows::~Rows() { finish(); }
+
+Rows::Rows(Rows&& other) noexcept
+    : m_statement(std::exchange(other.m_statement, nullptr))
+    , m_sql(std::move(other.m_sql))
+    , m_connection(other.m_connection)
+    , m_at(std::exchange(other.m_at, At::End))
+{
+}
+
+Rows& Rows::operator=(Rows&& other) noexcept
+{
+    if (this != &other) {
+        finish();
+        m_statement = std::exchange(other.m_statement, nullptr);
+        m_sql = std::move(other.m_sql);
+        m_connection = other.m_connection;
+        m_at = std::exchange(other.m_at, At::End);
+    }
+    return *this;
+}
+
+void Rows::finish()
+{
+    sqlite3_stmt* statement = std::exchange(m_statement, nullptr);
+    m_at = At::End;
+    if (!statement)
+        return;
+    // A statement of a connection closed since is this cursor's alone.
+    if (m_connection != g_connection) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (g_statements.size() >= kMaxStatements && !g_statements.contains(m_sql))
+        finalizeStatements();
+    // One statement per text is kept; a second one, made while the first
+    // was being read, goes.
+    sqlite3_stmt*& slot = g_statements[m_sql];
+    if (slot)
+        sqlite3_finalize(statement);
+    else
+        slot = statement;
+}
+
+bool Rows::next()
+{
+    switch (m_at) {
+    case At::Ahead:
+        m_at = At::Row;
+        return true;
+    case At::Row:
+        break;
+    default:
+        return false;
+    }
+    if (m_connection != g_connection) {
+        m_at = At::End;
+        throw DbError(QStringLiteral("数据库没有打开"));
+    }
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    m_at = At::End;
+    if (rc != SQLITE_DONE)
+        throw engineError(g_db, rc);
+    return false;
+}
+
+QVariant Rows::value(int column) const
+{
+    if (m_at != At::Row || m_connection != g_connection || column < 0 || column >= columnCount())
+        return QVariant();
+    return columnValue(m_statement, column);
+}
+
+int Rows::columnCount() const { return m_statement ? sqlite3_column_count(m_statement) : 0; }
+
+QString Rows::columnName(int column) const
+{
+    const char* name = m_statement ? sqlite3_column_name(m_statement, column) : nullptr;
+    return name ? QString::fromUtf8(name) : QString();
+}
 
 void Database::open(const QString& file)
 {
     close();
     ++g_generation;
-    // QSQLITE would silently create a missing file; the installer step makes it.
+    // The installer step makes the file; opening never does.
     if (!QFileInfo(file).isFile())
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(file));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-    db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) {
-        const DbError error = engineError(db.lastError());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(kConnection);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const DbError error(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)),
+                            rc & 0xff);
+        sqlite3_close(db);
         throw error;
     }
-    registerPinyinOrder(handleOf(db));
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_extended_result_codes(db, 1);
+    g_db = db;
+    g_file = file;
+    ++g_connection;
+    registerPinyinOrder(db);
     // The engine enforces no links between tables; the windows check them.
-    exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    run(QStringLiteral("PRAGMA foreign_keys = OFF"));
     // A rollback journal keeps the whole book in the one file db.zqk between
     // actions (a USB stick copy, the updater's copy and a restore swap see a
     // complete database), and FULL sync makes a committed action survive a
     // power cut: a household ledger values that over commit speed.
-    exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    run(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    run(QStringLiteral("PRAGMA synchronous = FULL"));
     // Deleted rows (old password verifiers, removed records) are overwritten,
     // whatever default the distribution's engine was built with.
-    exec(QStringLiteral("PRAGMA secure_delete = ON"));
+    run(QStringLiteral("PRAGMA secure_delete = ON"));
     // Refuse a file that is not a database before anything else reads it.
-    exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     upgradeSchema();
 }
 
 void Database::close()
 {
-    if (!QSqlDatabase::contains(kConnection))
+    if (!g_db)
         return;
     finalizeStatements();
-    {
-        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(kConnection);
+    // A cursor still alive finalizes its own statement; the connection goes
+    // with the last of them.
+    sqlite3_close_v2(std::exchange(g_db, nullptr));
+    ++g_connection;
+    g_file.clear();
     g_open = false;
     g_afterCommit.clear();
 }
 
 quint64 Database::generation() { return g_generation; }
 
-bool Database::isOpen()
+bool Database::isOpen() { return g_db != nullptr; }
+
+QString Database::fileName()
 {
-    return QSqlDatabase::contains(kConnection) && QSqlDatabase::database(kConnection, false).isOpen();
+    handle();
+    return g_file;
 }
 
-QString Database::fileName() { return connection().databaseName(); }
-
-QSqlDatabase Database::connection()
+Rows Database::exec(const QString& sql, const QVariantList& values)
 {
-    if (!QSqlDatabase::contains(kConnection))
-        throw DbError(QStringLiteral("数据库没有打开"));
-    return QSqlDatabase::database(kConnection, false);
-}
-
-QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
-{
-    if (!returnsRows(sql)) {
-        run(sql, values);
-        return QSqlQuery();
+    sqlite3* db = handle();
+    Rows rows;
+    rows.m_connection = g_connection;
+    rows.m_sql = sql;
+    // Taken while it is read: the same text meanwhile gets one of its own.
+    // (A PRAGMA, which works when prepared, the engine prepares again.)
+    const auto found = g_statements.find(sql);
+    if (found != g_statements.end())
+        rows.m_statement = std::exchange(*found, nullptr);
+    if (!rows.m_statement) {
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &rows.m_statement, nullptr);
+        if (rc != SQLITE_OK)
+            throw engineError(db, rc);
+        // Nothing to run: the text holds only blanks or comments.
+        if (!rows.m_statement) {
+            rows.m_at = Rows::At::End;
+            return rows;
+        }
     }
-    QSqlQuery query(connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw engineError(query.lastError());
-    for (const QVariant& value : values) {
-        // A null QString would bind as NULL; the schema's text columns hold ''.
-        if (value.typeId() == QMetaType::QString && value.toString().isNull())
-            query.addBindValue(QStringLiteral(""));
-        else
-            query.addBindValue(value);
+    bind(db, rows.m_statement, sql, values);
+    ++g_count;
+    const int rc = sqlite3_step(rows.m_statement);
+    if (rc == SQLITE_ROW) {
+        rows.m_at = Rows::At::Ahead;
+    } else {
+        rows.m_at = Rows::At::End;
+        if (rc != SQLITE_DONE)
+            throw engineError(db, rc);
     }
-    if (!query.exec())
-        throw engineError(query.lastError());
-    return query;
+    return rows;
 }
 
 void Database::run(const QString& sql, const QVariantList& values)
 {
-    sqlite3* db = handleOf(connection());
-    sqlite3_stmt* statement = prepared(db, sql, values);
-    const StatementReset reset { statement };
-    int rc = sqlite3_step(statement);
-    while (rc == SQLITE_ROW)
-        rc = sqlite3_step(statement);
-    if (rc != SQLITE_DONE)
-        throw engineError(db, rc);
+    Rows rows = exec(sql, values);
+    while (rows.next()) {
+    }
 }
 
-qint64 Database::lastInsertId()
-{
-    return sqlite3_last_insert_rowid(handleOf(connection()));
-}
+qint64 Database::lastInsertId() { return sqlite3_last_insert_rowid(handle()); }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& values)
 {
-    sqlite3* db = handleOf(connection());
-    sqlite3_stmt* statement = prepared(db, sql, values);
-    const StatementReset reset { statement };
-    const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW)
-        return columnValue(statement, 0);
-    if (rc != SQLITE_DONE)
-        throw engineError(db, rc);
-    return QVariant();
+    Rows rows = exec(sql, values);
+    return rows.next() ? rows.value(0) : QVariant();
 }
 
 QList<QVariantList> Database::table(const QString& sql, const QVariantList& values)
 {
-    sqlite3* db = handleOf(connection());
-    sqlite3_stmt* statement = prepared(db, sql, values);
-    const StatementReset reset { statement };
-    const int columns = sqlite3_column_count(statement);
+    Rows rows = exec(sql, values);
+    const int columns = rows.columnCount();
     QList<QVariantList> result;
-    int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    while (rows.next()) {
         QVariantList row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            row << columnValue(statement, i);
+            row << rows.value(i);
         result << row;
     }
-    if (rc != SQLITE_DONE)
-        throw engineError(db, rc);
     return result;
 }
 
 QList<QStringList> Database::rows(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery query = exec(sql, values);
+    Rows rows = exec(sql, values);
+    const int columns = rows.columnCount();
     QList<QStringList> result;
-    const int columns = query.record().count();
-    while (query.next()) {
+    while (rows.next()) {
         QStringList row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            row << query.value(i).toString();
+            row << rows.value(i).toString();
         result << row;
     }
     return result;
 }
+
+quint64 Database::statementCount() { return g_count; }
 
 Transaction::Transaction()
 {

@@ -2,17 +2,53 @@
 #include "store/DbError.h"
 #include "store/PinyinOrder.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
 #include <functional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace zqb {
+
+// The rows of one statement, read forward once. The statement has run when
+// the cursor is made, so one without rows has done its work by then; next()
+// moves to each row in turn. When the cursor dies (or finish() is called) its
+// statement is put back for the next use of the same text, and no read stays
+// open. A row that cannot be read throws DbError instead of ending the rows.
+class Rows {
+public:
+    Rows() = default;
+    ~Rows();
+    Rows(Rows&& other) noexcept;
+    Rows& operator=(Rows&& other) noexcept;
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+
+    bool next();
+    // A value of the current row: an integer as qlonglong, a real as double,
+    // a text as QString, a blob as QByteArray, NULL as a null QString; an
+    // invalid QVariant when there is no current row.
+    QVariant value(int column) const;
+    int columnCount() const;
+    QString columnName(int column) const;
+    void finish();
+    // The engine's statement on the current row, for a reader that takes
+    // the values itself; valid until the next call of next().
+    sqlite3_stmt* handle() const { return m_at == At::Row ? m_statement : nullptr; }
+
+private:
+    friend class Database;
+    enum class At : unsigned char { Before, Ahead, Row, End };
+
+    sqlite3_stmt* m_statement = nullptr;
+    QString m_sql; // the text it is kept under
+    quint64 m_connection = 0;
+    At m_at = At::Before;
+};
 
 // The one shared connection of the program, on Data/db.zqk.
 class Database {
@@ -25,27 +61,26 @@ public:
     // file (a restore swaps the file) is known by its older number.
     static quint64 generation();
     static QString fileName();
-    static QSqlDatabase connection();
 
-    // Runs one statement with its values bound in order; throws DbError with
-    // the engine's message. The query is positioned before the first row.
-    // A statement that returns no rows (INSERT, UPDATE, DELETE) runs as run()
-    // does and the query returned holds nothing.
-    static QSqlQuery exec(const QString& sql, const QVariantList& values = {});
-    // A statement without rows, kept prepared for the next call with the
-    // same text: a save repeats the same few statements.
+    // Every statement runs here, with its values bound in order by one rule
+    // (a null text binds as '', the schema's text columns hold ''), and is
+    // kept prepared for the next call with the same text: a save repeats the
+    // same few statements. Throws DbError with the engine's message and code.
+    // The rows, if any, are read through the cursor returned.
+    static Rows exec(const QString& sql, const QVariantList& values = {});
+    // A statement run to its end, rows read and dropped.
     static void run(const QString& sql, const QVariantList& values = {});
     // The row ID the last INSERT on the connection gave.
     static qint64 lastInsertId();
-    // First column of the first row, or an invalid QVariant for no row; kept
-    // prepared like run().
+    // First column of the first row, or an invalid QVariant for no row.
     static QVariant scalar(const QString& sql, const QVariantList& values = {});
     // Every row, each value converted to text.
     static QList<QStringList> rows(const QString& sql, const QVariantList& values = {});
-    // Every row with its values as the engine gives them (NULL as a null
-    // text); kept prepared like run() and reset after the last row, so no
-    // read stays open.
+    // Every row with its values as the cursor gives them.
     static QList<QVariantList> table(const QString& sql, const QVariantList& values = {});
+    // How many statements the connection has started, BEGIN and COMMIT
+    // included: what an action costs, counted by the benchmarks.
+    static quint64 statementCount();
 
     // Name ordering the way a Chinese reader expects; usable as
     // "ORDER BY x COLLATE PINYIN" on this connection.

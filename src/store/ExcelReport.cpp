@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSqlResult>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -472,29 +471,19 @@ public:
             m_columns << (c < 0 ? std::nullopt : std::optional<Column>(list.columns.at(c)));
             m_fields << c;
         }
+        // The values are read from the engine's statement itself: a variant
+        // holding a UTF-16 copy of each costs more than the engine's reading.
         m_statement = Database::exec(list.selectSql(), list.values(book));
-        // The rows are read from the engine's own statement: the driver's
-        // copy of each value (a variant holding a UTF-16 text) costs more
-        // than the engine's reading of it.
-        const QVariant handle = m_statement.result() ? m_statement.result()->handle() : QVariant();
-        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-            throw DbError(QStringLiteral("数据库驱动不是 SQLite"));
-        m_handle = *static_cast<sqlite3_stmt* const*>(handle.constData());
     }
 
     qint64 expected() const override { return m_expected; }
 
     bool next(QStringList& record) override
     {
-        // The driver may have stepped to the first row already.
-        const int rc = m_stepped || !sqlite3_stmt_busy(m_handle) ? sqlite3_step(m_handle) : SQLITE_ROW;
-        m_stepped = true;
-        if (rc == SQLITE_DONE) {
+        if (!m_statement.next()) {
             m_statement.finish();
             return false;
         }
-        if (rc != SQLITE_ROW)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_handle))), rc & 0xff);
         record.clear();
         for (qsizetype i = 0; i < m_fields.size(); ++i)
             record << (m_columns.at(i) ? text(*m_columns.at(i), m_fields.at(i)) : QString());
@@ -509,27 +498,26 @@ private:
     ExcelTotals m_totals;
     QList<std::optional<Column>> m_columns;
     QList<int> m_fields;
-    QSqlQuery m_statement;
-    sqlite3_stmt* m_handle = nullptr;
-    bool m_stepped = false;
+    Rows m_statement;
 
     // The field as the grid shows it (shownText of the value the driver gives).
     QString text(const Column& column, int field) const
     {
-        switch (sqlite3_column_type(m_handle, field)) {
+        sqlite3_stmt* row = m_statement.handle();
+        switch (sqlite3_column_type(row, field)) {
         case SQLITE_NULL:
             return QString();
         case SQLITE_INTEGER:
-            return column.kind == Column::Amount ? moneyText(sqlite3_column_double(m_handle, field))
-                                                 : QString::number(sqlite3_column_int64(m_handle, field));
+            return column.kind == Column::Amount ? moneyText(sqlite3_column_double(row, field))
+                                                 : QString::number(sqlite3_column_int64(row, field));
         case SQLITE_FLOAT: {
-            const double value = sqlite3_column_double(m_handle, field);
+            const double value = sqlite3_column_double(row, field);
             return column.kind == Column::Amount ? moneyText(value)
                                                  : QString::number(value, 'g', QLocale::FloatingPointShortest);
         }
         default: {
-            const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(m_handle, field));
-            const QString value = QString::fromUtf8(utf8, sqlite3_column_bytes(m_handle, field));
+            const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(row, field));
+            const QString value = QString::fromUtf8(utf8, sqlite3_column_bytes(row, field));
             return column.kind == Column::Amount ? shownText(column, value) : value;
         }
         }

@@ -2,7 +2,6 @@
 
 #include "store/Database.h"
 
-#include <QSqlQuery>
 
 #include <cstdlib>
 
@@ -103,7 +102,7 @@ PrintDocument queryPrintDocument(const QuerySpec& spec, const QList<Condition>& 
     rows = rows.filtered(conditions);
     rows.order = print.ordered ? queryOrder(spec, sortCaption, descending) : QString();
 
-    QSqlQuery result = Database::exec(rows.selectSql(), rows.values(book));
+    Rows result = Database::exec(rows.selectSql(), rows.values(book));
     const qsizetype columns = print.layout.columns.size();
     while (result.next()) {
         QStringList row;

@@ -2,7 +2,6 @@
 // cap, and the edges of repayments, changes, returns and deletes.
 #include "LedgerBook.h"
 
-#include <QSqlRecord>
 
 using namespace zqb;
 using namespace zqb::test;
@@ -406,10 +405,10 @@ TEST_F(Records, WindowsOpenWithTheirSwitchAndFillTheirDefaults)
             lists.push_back(changeListQuery(*kind, 1));
         }
         for (const ListQuery& list : lists) {
-            QSqlQuery query = Database::exec(list.selectSql(), list.values(u("甲")));
-            ASSERT_EQ(query.record().count(), list.columns.size()) << list.from.toStdString();
+            Rows query = Database::exec(list.selectSql(), list.values(u("甲")));
+            ASSERT_EQ(query.columnCount(), list.columns.size()) << list.from.toStdString();
             for (int i = 0; i < list.columns.size(); ++i)
-                EXPECT_EQ(query.record().fieldName(i), list.columns[i].caption);
+                EXPECT_EQ(query.columnName(i), list.columns[i].caption);
         }
     }
 }

@@ -51,7 +51,7 @@ QStringList cells(const QString& name, const QString& book)
     for (const QStringList& table : Database::rows(QStringLiteral(
              "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"))) {
         const QString t = table.first();
-        QSqlQuery info = Database::exec(QStringLiteral("PRAGMA table_info(%1)").arg(t));
+        Rows info = Database::exec(QStringLiteral("PRAGMA table_info(%1)").arg(t));
         QStringList columns;
         bool hasBook = false;
         while (info.next()) {

@@ -5,7 +5,6 @@
 #include "reports/Queries.h"
 #include "store/Database.h"
 
-#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +95,7 @@ QList<Condition> conditions(const QuerySpec& spec, const std::vector<Tick>& tick
 // The shown columns of every listed row, "a|b|c".
 QStringList listed(const ListQuery& list, const QString& book = kBook)
 {
-    QSqlQuery result = Database::exec(list.selectSql(), list.values(book));
+    Rows result = Database::exec(list.selectSql(), list.values(book));
     QStringList rows;
     while (result.next()) {
         QStringList cells;

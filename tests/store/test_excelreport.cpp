@@ -656,7 +656,7 @@ TEST_F(ExcelReportTest, AListSourceGivesTheGridsTexts)
     columns << ExcelColumn { QStringLiteral("列表没有的") };
 
     QList<QStringList> shown;
-    QSqlQuery grid = Database::exec(list.selectSql(), list.values(book));
+    Rows grid = Database::exec(list.selectSql(), list.values(book));
     while (grid.next()) {
         QStringList texts;
         for (int c = 0; c < list.columns.size(); ++c)

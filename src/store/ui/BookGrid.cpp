@@ -14,8 +14,6 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace zqb {
 

@@ -71,11 +71,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zhuqiaobao.example/zqb/")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries it links come from dpkg-shlibdeps; these are loaded at run
-# time: the SQLite driver of Qt SQL, Qt's own Chinese texts, the CJK fonts,
+# time: Qt's own Chinese texts, the CJK fonts,
 # and GStreamer's playback and MP3 decoder for the reminder sound.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6sql6-sqlite, qt6-translations-l10n, fonts-noto-cjk, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+  "qt6-translations-l10n, fonts-noto-cjk, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-pulseaudio | gstreamer1.0-alsa, qt6-wayland")
 # A password remembered for a book goes to the desktop's credential store.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring | kwalletmanager")

@@ -31,7 +31,8 @@ namespace {
 // --- Test hook, for the end-to-end test and screenshots only. ---
 // ZQB_AUTOTEST_QUIT_MS=<ms>: once the program is ready (a window shown, the
 // login below accepted when asked for, and no window coming or going for a
-// short while), list every visible window on stdout as "<class> <title>",
+// short while), list every visible window on stdout as "<objectName> <title>"
+// (the class when it has no name),
 // save the active one to $ZQB_AUTOTEST_SHOT (PNG) when set, close every
 // dialog and end with exit code 0; after <ms> at the latest.
 // ZQB_AUTOTEST_HOLD=1: once ready, stay until stdin ends (the test closes

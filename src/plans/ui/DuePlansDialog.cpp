@@ -65,11 +65,7 @@ QStringList DuePlansDialog::statusTexts() const
 
 void DuePlansDialog::reload()
 {
-    m_grid->showList(m_listed);
-    PlanTotals totals;
-    runRead(m_context, [&] { totals = planTotals(m_listed, m_context.dm->book()); });
-    m_count->setText(QStringLiteral("笔数：%1").arg(totals.count));
-    m_sum->setText(QStringLiteral("合计金额：%1").arg(plainAmount(totals.sum)));
+    showPlans(m_context, *m_grid, m_listed, *m_count, *m_sum);
 }
 
 void DuePlansDialog::ButExecuteClick()

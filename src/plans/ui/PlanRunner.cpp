@@ -1,11 +1,23 @@
 #include "plans/ui/PlanRunner.h"
 
 #include "store/DataModule.h"
+#include "store/ui/BookGrid.h"
 #include "store/ui/RunAction.h"
+
+#include <QLabel>
 
 #include <QProgressBar>
 
 namespace zqb {
+
+void showPlans(const WindowContext& context, BookGrid& grid, const ListQuery& listed, QLabel& count, QLabel& sum)
+{
+    grid.showList(listed);
+    PlanTotals totals;
+    runRead(context, [&] { totals = planTotals(listed, context.dm->book()); });
+    count.setText(QStringLiteral("笔数：%1").arg(totals.count));
+    sum.setText(QStringLiteral("合计金额：%1").arg(plainAmount(totals.sum)));
+}
 
 bool runPlans(const WindowContext& context, const ListQuery& listed, QProgressBar* bar, PlanRun& run)
 {

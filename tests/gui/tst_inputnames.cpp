@@ -3,6 +3,9 @@
 // picker or a spin box by its accessible name, a drop-down (whose reported
 // name is its text on this platform) through its label relation. Nothing is
 // named after its group box or its current text.
+#include "books/ui/BackupDialog.h"
+#include "books/ui/BookRenameDialog.h"
+#include "books/ui/ChangePasswordDialog.h"
 #include "books/ui/NewBookDialog.h"
 #include "books/ui/NewBookCopyDialog.h"
 #include "books/ui/OpenBookDialog.h"
@@ -115,6 +118,11 @@ void TstInputNames::everyInputIsNamedByItsLabel_data()
     QTest::newRow("新建账簿 from books") << Opener([](const WindowContext& context) {
         return std::make_unique<NewBookCopyDialog>(context, 1, QStringLiteral("我家账簿1"));
     }) << QStringList { "CBBook_I", "CBBook_O", "CBBook_T", "CBBook_F", "CBBook_A", "CBBook_P" };
+    QTest::newRow("修改密码") << opener<ChangePasswordDialog>() << QStringList();
+    QTest::newRow("修改账簿名称") << Opener([](const WindowContext& context) {
+        return std::make_unique<BookRenameDialog>(context, kBook);
+    }) << QStringList();
+    QTest::newRow("数据备份") << opener<BackupDialog>() << QStringList();
     QTest::newRow("收入") << opener<IncomeWindow>() << QStringList();
     QTest::newRow("支出") << opener<ExpenseWindow>() << QStringList();
     QTest::newRow("转账") << opener<TransferWindow>() << QStringList();

@@ -2,6 +2,7 @@
 
 #include "books/Backup.h"
 #include "store/BookState.h"
+#include "store/ui/BuddyLabel.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/RunAction.h"
 
@@ -36,7 +37,7 @@ BackupDialog::BackupDialog(const WindowContext& context, QWidget* parent) : QDia
     m_auto->setChecked(context.state->autoBackupOn());
 
     auto* path = new QHBoxLayout;
-    path->addWidget(new QLabel(QStringLiteral("选择备份路径："), this));
+    path->addWidget(buddyLabel("选择备份路径：", m_path, this));
     path->addWidget(m_path, 1);
     path->addWidget(choose);
 

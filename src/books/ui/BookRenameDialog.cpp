@@ -3,12 +3,12 @@
 #include "books/BookAdmin.h"
 #include "books/NewBook.h"
 #include "store/DbError.h"
+#include "store/ui/BuddyLabel.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/RunAction.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,7 +29,7 @@ BookRenameDialog::BookRenameDialog(const WindowContext& context, const QString& 
     m_name->setMaxLength(kMaxBookNameLength);
     m_name->setMinimumWidth(200);
     auto* row = new QHBoxLayout(group);
-    row->addWidget(new QLabel(QStringLiteral("账簿名称："), group));
+    row->addWidget(buddyLabel("账簿名称：", m_name, group));
     row->addWidget(m_name, 1);
 
     const DialogButtonRow buttons = makeDialogButtons(this,

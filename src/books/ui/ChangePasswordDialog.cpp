@@ -4,13 +4,13 @@
 #include "books/OpenBook.h"
 #include "store/BookState.h"
 #include "store/DbError.h"
+#include "store/ui/BuddyLabel.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/PasswordEdit.h"
 #include "store/ui/RunAction.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,7 +36,7 @@ ChangePasswordDialog::ChangePasswordDialog(const WindowContext& context, QWidget
     int row = 0;
     for (const auto& [label, edit] : rows) {
         edit->setMinimumWidth(180);
-        grid->addWidget(new QLabel(QString::fromUtf8(label), group), row, 0);
+        grid->addWidget(buddyLabel(label, edit, group), row, 0);
         grid->addWidget(edit, row++, 1);
     }
 

@@ -5,6 +5,7 @@
 #include "store/BookState.h"
 #include "store/ProgramFolder.h"
 #include "store/DataModule.h"
+#include "store/ui/BuddyLabel.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/RunAction.h"
 
@@ -41,7 +42,7 @@ RestoreDialog::RestoreDialog(const WindowContext& context, QWidget* parent) : QD
     choose->setObjectName(QStringLiteral("ButPath"));
     choose->setAutoDefault(false);
     auto* path = new QHBoxLayout;
-    path->addWidget(new QLabel(QStringLiteral("选择备份文件："), this));
+    path->addWidget(buddyLabel("选择备份文件：", m_path, this));
     path->addWidget(m_path, 1);
     path->addWidget(choose);
 

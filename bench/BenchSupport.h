@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace zqb::bench {
@@ -26,6 +28,16 @@ inline std::filesystem::path benchFolder()
 {
     const char* dir = std::getenv("ZQB_BENCH_DIR");
     return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("/tmp/zqb-bench");
+}
+
+// A file the bench's main makes before any benchmark runs (the large book,
+// its working copy); a benchmark run without it says how to get it.
+inline std::filesystem::path requireGeneratedFile(const char* name)
+{
+    const std::filesystem::path file = benchFolder() / name;
+    if (!std::filesystem::exists(file))
+        throw std::runtime_error("no " + file.string() + ": run through zqb_bench's main");
+    return file;
 }
 
 // A benchmark body whose exceptions end only its own run, with their text.

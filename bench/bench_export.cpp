@@ -66,9 +66,7 @@ Setup& setup()
     static std::unique_ptr<Setup> s;
     if (!s) {
         auto fresh = std::make_unique<Setup>();
-        const fs::path large = folder() / "large.zqk";
-        if (!fs::exists(large))
-            throw std::runtime_error("no " + large.string() + ": run through zqb_bench's main");
+        const fs::path large = requireGeneratedFile("large.zqk");
         fresh->file = large.string();
         fresh->raw = RawDb(fresh->file, SQLITE_OPEN_READONLY);
         fresh->out = std::make_unique<QTemporaryDir>(QString::fromStdString((folder() / "export-XXXXXX").string()));

@@ -52,9 +52,7 @@ Setup& setup()
     static std::unique_ptr<Setup> s;
     if (!s) {
         auto fresh = std::make_unique<Setup>();
-        fresh->file = (std::filesystem::path(folder()) / "work.zqk").string();
-        if (!std::filesystem::exists(fresh->file))
-            throw std::runtime_error("no " + fresh->file + ": run through zqb_bench's main");
+        fresh->file = requireGeneratedFile("work.zqk").string();
         fresh->raw = RawDb(fresh->file);
         for (const char* sql : kIndexes)
             fresh->raw.exec(sql);

@@ -102,8 +102,7 @@ Setup& setup()
     static std::unique_ptr<Setup> s;
     const QString file = QString::fromStdString(workFile());
     if (!s) {
-        if (!std::filesystem::exists(workFile()))
-            throw std::runtime_error("no " + workFile() + ": run through zqb_bench's main");
+        requireGeneratedFile("work.zqk");
         useShared(file.toStdString());
         auto fresh = std::make_unique<Setup>();
         fresh->book = kLargeBookName;

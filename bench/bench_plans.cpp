@@ -48,8 +48,7 @@ struct Setup {
 Setup& setup()
 {
     static std::unique_ptr<Setup> s;
-    if (!std::filesystem::exists(workFile()))
-        throw std::runtime_error("no " + workFile() + ": run through zqb_bench's main");
+    requireGeneratedFile("work.zqk");
     useShared(workFile());
     if (s)
         return *s;

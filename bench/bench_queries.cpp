@@ -67,9 +67,7 @@ Setup& setup()
     static std::unique_ptr<Setup> s;
     if (!s) {
         auto fresh = std::make_unique<Setup>();
-        const fs::path large = folder() / "large.zqk";
-        if (!fs::exists(large))
-            throw std::runtime_error("no " + large.string() + ": run through zqb_bench's main");
+        const fs::path large = requireGeneratedFile("large.zqk");
         const fs::path copy = folder() / "queries.zqk";
         const bool fresh_copy = !fs::exists(copy) || fs::last_write_time(copy) < fs::last_write_time(large);
         if (fresh_copy)

@@ -30,11 +30,6 @@ namespace {
 using namespace zqb;
 using namespace zqb::bench;
 
-std::string workFile()
-{
-    return (benchFolder() / "work.zqk").string();
-}
-
 struct Setup {
     std::string file;
     BookState state;
@@ -46,9 +41,7 @@ Setup& setup()
     static std::unique_ptr<Setup> s;
     if (!s) {
         auto fresh = std::make_unique<Setup>();
-        fresh->file = workFile();
-        if (!std::filesystem::exists(fresh->file))
-            throw std::runtime_error("no " + fresh->file + ": run through zqb_bench's main");
+        fresh->file = requireGeneratedFile("work.zqk").string();
         fresh->state.bookName = QString::fromUtf8(kLargeBookName);
         fresh->state.theJZPX = QStringLiteral("3"); // a new book's order: newest entry first
         fresh->raw = RawDb(fresh->file, SQLITE_OPEN_READONLY);

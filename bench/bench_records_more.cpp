@@ -73,8 +73,7 @@ MonthSetup& monthSetup()
 {
     static std::unique_ptr<MonthSetup> s;
     if (!s) {
-        if (!fs::exists(workFile()))
-            throw std::runtime_error("no " + workFile() + ": run through zqb_bench's main");
+        requireGeneratedFile("work.zqk");
         useShared(workFile());
         auto fresh = std::make_unique<MonthSetup>();
         fresh->state.bookName = QString::fromUtf8(kLargeBookName);

@@ -62,20 +62,13 @@ struct Setup {
     RawDb raw;
 };
 
-std::string workFile()
-{
-    return (benchFolder() / "work.zqk").string();
-}
-
 // The shared connection on the work copy, with four enabled reminders per kind.
 Setup& setup()
 {
     static std::unique_ptr<Setup> s;
     if (!s) {
         auto fresh = std::make_unique<Setup>();
-        fresh->file = workFile();
-        if (!std::filesystem::exists(fresh->file))
-            throw std::runtime_error("no " + fresh->file + ": run through zqb_bench's main");
+        fresh->file = requireGeneratedFile("work.zqk").string();
         const QString name = QString::fromStdString(fresh->file);
         useShared(name.toStdString());
         const QString book = QString::fromUtf8(kLargeBookName);

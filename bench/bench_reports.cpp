@@ -49,9 +49,7 @@ Setup& setup()
     static std::unique_ptr<Setup> s;
     if (!s) {
         auto fresh = std::make_unique<Setup>();
-        fresh->file = (std::filesystem::path(benchDir()) / "work.zqk").string();
-        if (!std::filesystem::exists(fresh->file))
-            throw std::runtime_error("no " + fresh->file + ": run through zqb_bench's main");
+        fresh->file = requireGeneratedFile("work.zqk").string();
         fresh->book = QString::fromUtf8(kLargeBookName);
         fresh->raw = RawDb(fresh->file, SQLITE_OPEN_READONLY);
         s = std::move(fresh);

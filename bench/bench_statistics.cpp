@@ -129,9 +129,7 @@ Setup& setup()
     static std::unique_ptr<Setup> s;
     if (!s) {
         auto fresh = std::make_unique<Setup>();
-        const fs::path large = folder() / "large.zqk";
-        if (!fs::exists(large))
-            throw std::runtime_error("no " + large.string() + ": run through zqb_bench's main");
+        const fs::path large = requireGeneratedFile("large.zqk");
         const fs::path copy = folder() / "statistics.zqk";
         const fs::path journal = folder() / "statistics.journal";
         if (!fs::exists(copy) || fs::last_write_time(copy) < fs::last_write_time(large)) {

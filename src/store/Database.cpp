@@ -33,9 +33,10 @@ bool g_open = false;
 // Effects of the open transaction, run after its commit.
 std::vector<std::function<void()>> g_afterCommit;
 
-// Prepared statements by their text. Each is reset after its one use, so a
-// cached statement never holds a read open; all are finalized before the
-// connection closes (an unfinalized statement keeps the file open).
+// Prepared statements by their text. One being read is out of the table
+// until its cursor is done with it and has reset it, so a cached statement
+// never holds a read open; all are finalized before the connection closes
+// (an unfinalized statement keeps the file open).
 QHash<QString, sqlite3_stmt*> g_statements;
 constexpr qsizetype kMaxStatements = 256;
 

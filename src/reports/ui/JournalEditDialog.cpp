@@ -3,7 +3,7 @@
 #include "store/Formats.h"
 #include "store/ui/BuddyLabel.h"
 #include "store/ui/DialogButtons.h"
-#include "store/ui/ListWindow.h"
+#include "store/ui/EntryForm.h"
 #include "store/ui/LookupCombo.h"
 #include "store/ui/RunAction.h"
 

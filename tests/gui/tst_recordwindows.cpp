@@ -88,7 +88,7 @@ void TstRecordWindows::incomeNewEditDelete()
     QVERIFY(!child<QPushButton>(w.get(), "ButSave")->isEnabled());
 
     QVERIFY(clickEnabled(w.get(), "ButNew"));
-    QCOMPARE(w->state(), RecordWindow::State::New);
+    QCOMPARE(w->state(), RecordWindow::State::Adding);
     QVERIFY(!w->grid()->isEnabled());
     // The book's default items, the date of today.
     QCOMPARE(text(w.get(), QStringLiteral("收入类别：")), QStringLiteral("工资"));
@@ -109,7 +109,7 @@ void TstRecordWindows::incomeNewEditDelete()
 
     // Edit: 100 on 现金 becomes 80 on 银行卡.
     QVERIFY(clickEnabled(w.get(), "ButEdit"));
-    QCOMPARE(w->state(), RecordWindow::State::Edit);
+    QCOMPARE(w->state(), RecordWindow::State::Editing);
     QVERIFY(child<QPushButton>(w.get(), "ButSaveEdit")->isVisible());
     QVERIFY(!child<QPushButton>(w.get(), "ButSave")->isVisible());
     QVERIFY(typeInto(w.get(), QStringLiteral("金        额："), QStringLiteral("80")));
@@ -170,7 +170,7 @@ void TstRecordWindows::checksInOrder()
     const QStringList before = f.db.rows(QStringLiteral("SELECT AName, AMoney FROM SAccount ORDER BY ID"));
     QVERIFY(clickEnabled(w.get(), "ButSave"));
     QCOMPARE(f.seams.messages, QStringList { kAppTitle + u'|' + message });
-    QCOMPARE(w->state(), RecordWindow::State::New);
+    QCOMPARE(w->state(), RecordWindow::State::Adding);
     QCOMPARE(f.db.rows(QStringLiteral("SELECT AName, AMoney FROM SAccount ORDER BY ID")), before);
     QCOMPARE(f.db.rows(QStringLiteral("SELECT COUNT(*) FROM UList")), QStringList { "0" });
     QWidget* expected = fieldByLabel(w.get(), focus);

@@ -258,7 +258,7 @@ void RecordWindow::focusDate()
 
 void RecordWindow::ButNewClick()
 {
-    setState(State::New);
+    setState(State::Adding);
     // The date picker keeps its last value; the names come from the book's
     // default items, the boxes without one keep what they show.
     RecordValues defaults = defaultValues(m_kind, *m_context.state);
@@ -287,7 +287,7 @@ void RecordWindow::ButMedClick()
     if (!runRead(m_context, [&] { stored = loadRecord(m_kind, m_grid->currentId()); }) || !stored)
         return;
     m_snapshot = *stored;
-    setState(State::Edit);
+    setState(State::Editing);
     setTyped(m_snapshot);
     focusDate();
 }

@@ -28,8 +28,7 @@ struct EditButtonsSpec {
 class EditButtons : public QWidget {
     Q_OBJECT
 public:
-    // New and Edit: the names the record windows give Adding and Editing.
-    enum class State { Browse, Adding, Editing, New = Adding, Edit = Editing };
+    enum class State { Browse, Adding, Editing };
 
     EditButtons(const EditButtonsSpec& spec, QWidget* parent);
 

@@ -1,6 +1,7 @@
 #include "import/SheetReader.h"
 
 #include "import/SheetReaderGrid.h"
+#include "store/SheetColumn.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -126,13 +127,7 @@ Sheet Grid::toSheet(bool date1904, const ReadMode& mode)
     return sheet;
 }
 
-QString columnName(qint64 col)
-{
-    QString name;
-    for (qint64 n = col + 1; n > 0; n = (n - 1) / 26)
-        name.prepend(QChar(u'A' + char16_t((n - 1) % 26)));
-    return name;
-}
+QString columnName(qint64 col) { return QString::fromStdString(sheetColumnLetters(col)); }
 
 bool isDateFormat(int id, const QString& code)
 {

@@ -1,5 +1,7 @@
 #include "store/XlsxWriter.h"
 
+#include "store/SheetColumn.h"
+
 #include <QDateTime>
 
 #include <zlib.h>
@@ -598,12 +600,8 @@ const std::string& XlsxWriter::columnName(int column)
 {
     if (column < 0 || column >= kMaxColumns)
         throw XlsxError(QStringLiteral("列数超过工作表的上限 %1").arg(kMaxColumns));
-    while (int(m_columnNames.size()) <= column) {
-        std::string name;
-        for (int c = int(m_columnNames.size()) + 1; c > 0; c = (c - 1) / 26)
-            name.insert(name.begin(), char('A' + (c - 1) % 26));
-        m_columnNames.push_back(std::move(name));
-    }
+    while (int(m_columnNames.size()) <= column)
+        m_columnNames.push_back(sheetColumnLetters(static_cast<long long>(m_columnNames.size())));
     return m_columnNames[size_t(column)];
 }
 

@@ -4,6 +4,8 @@
 // widths recorded here, styles kept in orcus's own model and looked up by the
 // format index of each cell. Rows and columns count from 1 as the sheet names
 // them (A1 is 1, 1).
+#include "store/SheetColumn.h"
+
 #include <orcus/measurement.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/document.hpp>
@@ -140,13 +142,7 @@ public:
     }
 
     // "A", "Z", "AA" for the 1-based column.
-    static QString columnName(int col)
-    {
-        QString out;
-        for (; col > 0; col = (col - 1) / 26)
-            out.prepend(QChar(u'A' + (col - 1) % 26));
-        return out;
-    }
+    static QString columnName(int col) { return QString::fromStdString(sheetColumnLetters(col - 1)); }
 
 private:
     struct Cell {

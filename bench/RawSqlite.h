@@ -100,6 +100,27 @@ public:
     }
     void reset() { sqlite3_reset(m_stmt); }
 
+    // Reads every value of the current row the way a reader that keeps them
+    // must (each by its own kind, a text's bytes touched): what a bare list
+    // costs beyond stepping. Returns something of them, for DoNotOptimize.
+    size_t readRow() const
+    {
+        size_t seen = 0;
+        const int columns = sqlite3_column_count(m_stmt);
+        for (int i = 0; i < columns; ++i)
+            switch (sqlite3_column_type(m_stmt, i)) {
+            case SQLITE_INTEGER: seen += size_t(sqlite3_column_int64(m_stmt, i)); break;
+            case SQLITE_FLOAT: seen += size_t(sqlite3_column_double(m_stmt, i)); break;
+            case SQLITE_NULL: break;
+            default: {
+                const auto* text = static_cast<const unsigned char*>(sqlite3_column_text(m_stmt, i));
+                const int bytes = sqlite3_column_bytes(m_stmt, i);
+                seen += size_t(bytes) + (bytes > 0 ? text[bytes - 1] : 0);
+            }
+            }
+        return seen;
+    }
+
     bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
     double columnDouble(int column) const { return sqlite3_column_double(m_stmt, column); }
     sqlite3_int64 columnInt(int column) const { return sqlite3_column_int64(m_stmt, column); }

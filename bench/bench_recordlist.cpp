@@ -4,7 +4,8 @@
 // same two reads; a title-click sort by each shown column (its first page:
 // a sort leaves the totals line as it is); and 最后一条 after that sort: the
 // first page, then every row to the end, beside the bare read of the whole
-// list in that order.
+// list in that order. The bare sides read every value of every row, as the
+// list keeps them.
 //   record_list/OutTable/open/{ours,raw}
 //   record_list/OutTable/sort_by_<column>[_desc]/{ours,raw}
 //   record_list/OutTable/last_by_<column>[_desc]/{ours,raw,raw_sorted}
@@ -99,14 +100,18 @@ void rawRead(benchmark::State& st, int sortColumn, bool ascending, bool toLast, 
     Stmt totals(s.raw, "SELECT COUNT(*), SUM(OMoney) FROM OutTable WHERE BName = ?");
     for (auto _ : st) {
         int rows = 0;
+        size_t seen = 0;
         if (names)
             rows = names->run(kLargeBookName);
         else {
             page.bindText(1, kLargeBookName);
-            while (page.step())
+            while (page.step()) {
+                seen += page.readRow();
                 ++rows;
+            }
             page.reset();
         }
+        benchmark::DoNotOptimize(seen);
         if (sortColumn < 0) {
             totals.bindText(1, kLargeBookName);
             totals.step();

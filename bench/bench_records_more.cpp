@@ -9,7 +9,8 @@
 //   record_list/OutTable/scroll_to_end/{memory,raw}
 //       the expense window's whole list ("全部记账") loaded and scrolled to its
 //       last row; the process's VmRSS and VmHWM and the heap the list holds,
-//       in MB, as counters. raw: the same rows read by one bare statement.
+//       in MB, as counters. raw: the same rows and their values read by one
+//       bare statement.
 #include "BenchSupport.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
@@ -311,9 +312,13 @@ void scrollToEndRaw(benchmark::State& st)
     for (auto _ : st) {
         list.bindText(1, kLargeBookName);
         rows = 0;
-        while (list.step())
+        size_t seen = 0;
+        while (list.step()) {
+            seen += list.readRow();
             ++rows;
+        }
         list.reset();
+        benchmark::DoNotOptimize(seen);
     }
     st.counters["rows"] = rows;
 }

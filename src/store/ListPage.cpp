@@ -210,21 +210,21 @@ bool bookHoldsMost(const ListQuery& query, const QString& book)
     return held * 2 > kProbes;
 }
 
-QList<QVariantList> plainPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit)
+ListRows plainPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit)
 {
     QVariantList values = query.values(book);
     // Every row without a LIMIT: with one the engine sorts into a temporary
     // b-tree that spills to disk, several times slower than its plain sorter.
     if (limit < 0 && offset == 0)
-        return Database::table(query.selectSql(), values);
+        return ListRows::read(query.selectSql(), values);
     values << qlonglong(limit) << qlonglong(offset);
     ListQuery read = query;
     read.scanTable = sortsEveryRow(query) && bookHoldsMost(query, book);
     // Prepared once per list text: a window runs the same list again and again.
-    return Database::table(read.selectSql() + QStringLiteral(" LIMIT ? OFFSET ?"), values);
+    return ListRows::read(read.selectSql() + QStringLiteral(" LIMIT ? OFFSET ?"), values);
 }
 
-QList<QVariantList> offsetPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
+ListRows offsetPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
                                std::optional<NameCounts>& names)
 {
     if (limit < 0 || !nameOrdered(query))
@@ -325,9 +325,34 @@ Condition afterCondition(const QList<SortKey>& keys, const QVariantList& last, b
     return out;
 }
 
+// The rest of a list in `seek`'s order, read in table order and sorted here:
+// the engine's sorter compares whole records pair by pair, and names through
+// the collation each time, where here each distinct name is placed once. A
+// list without a filter of its own goes through the table when the book holds
+// most of it. A key in any other collation is left to the engine.
+ListRows sortedRest(ListQuery seek, const QString& book, const QList<SortKey>& keys, const QList<qsizetype>& keyColumns,
+                    bool unfiltered)
+{
+    std::vector<ListRows::Order> orders;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString& collation = keys.at(i).collation;
+        const bool pinyin = collation.compare(QLatin1String(Database::kCollation), Qt::CaseInsensitive) == 0;
+        if (!pinyin && !collation.isEmpty() && collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+            return plainPage(seek, book, 0, -1);
+        orders.push_back({ int(keyColumns.at(i)), pinyin, keys.at(i).descending });
+    }
+    ListQuery read = seek;
+    read.order.clear();
+    read.scanTable = unfiltered && !read.from.contains(QLatin1Char(' ')) && bookHoldsMost(read, book);
+    ListRows rows = ListRows::read(read.selectSql(), read.values(book));
+    if (rows.sort(orders))
+        return rows;
+    return plainPage(seek, book, 0, -1);
+}
+
 } // namespace
 
-QList<QVariantList> readListPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
+ListRows readListPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
                                  std::optional<NameCounts>& names, QVariantList* after)
 {
     const QList<SortKey> keys = after ? seekKeys(query) : QList<SortKey> {};
@@ -350,7 +375,7 @@ QList<QVariantList> readListPage(const ListQuery& query, const QString& book, qs
         }
         keyColumns << at;
     }
-    QList<QVariantList> rows;
+    ListRows rows;
     if (!after->isEmpty() && after->size() == keys.size() && (limit < 0 || !nameOrdered(query))) {
         const bool rest = limit < 0 && keys.size() > 1; // a list in ID order reads the rest by rowid
         ListQuery seek = keyed.filtered({ afterCondition(keys, *after, rest) });
@@ -361,19 +386,17 @@ QList<QVariantList> readListPage(const ListQuery& query, const QString& book, qs
                         + (key.collation.isEmpty() ? QString() : QStringLiteral(" COLLATE ") + key.collation)
                         + (key.descending ? QStringLiteral(" DESC") : QString());
             seek.order = order.join(QStringLiteral(", "));
-        }
-        rows = plainPage(seek, book, 0, limit);
+            rows = sortedRest(seek, book, keys, keyColumns, query.where.isEmpty());
+        } else
+            rows = plainPage(seek, book, 0, limit);
     } else
         rows = offsetPage(keyed, book, offset, limit, names);
     if (rows.isEmpty())
         return rows;
     after->clear();
     for (const qsizetype at : keyColumns)
-        *after << rows.last().value(at);
-    const qsizetype shown = query.columns.size();
-    if (keyed.columns.size() > shown)
-        for (QVariantList& row : rows)
-            row.resize(shown);
+        *after << rows.value(rows.size() - 1, int(at));
+    rows.keepColumns(int(query.columns.size()));
     return rows;
 }
 

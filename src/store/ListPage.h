@@ -5,6 +5,7 @@
 // names it covers instead of sorting every row of the book for the first
 // five hundred.
 #include "store/ListQuery.h"
+#include "store/ListRows.h"
 
 #include <optional>
 
@@ -25,7 +26,7 @@ struct NameCounts {
 // of skipping `offset` rows, and every call leaves the key of its last row
 // there (empty when the order cannot be sought). Name-ordered pages of a
 // set length keep their own way; the rest of such a list (limit -1) seeks.
-QList<QVariantList> readListPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
+ListRows readListPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
                                  std::optional<NameCounts>& names, QVariantList* after = nullptr);
 
 } // namespace zqb

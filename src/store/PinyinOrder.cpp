@@ -185,6 +185,22 @@ int comparePinyin(const QString& a, const QString& b)
     return collator.compare(a, b);
 }
 
+std::optional<std::string> pinyinSortKey(std::string_view utf8)
+{
+    thread_local const Utf8Collator direct;
+    if (!direct.usable())
+        return std::nullopt;
+    if (utf8.empty())
+        return std::string();
+    // Ill-formed bytes are read the way QCollator reads them, as the
+    // collation does. Every other text's key holds at least its level
+    // marks: an empty one is the engine failing.
+    std::string key = direct.sortKey(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    if (key.empty())
+        return std::nullopt;
+    return key;
+}
+
 void registerPinyinOrder(sqlite3* db)
 {
     auto* order = new PinyinOrder;

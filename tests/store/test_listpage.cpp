@@ -54,11 +54,11 @@ protected:
         return q;
     }
 
-    static QStringList ids(const QList<QVariantList>& rows)
+    static QStringList ids(const ListRows& rows)
     {
         QStringList out;
-        for (const QVariantList& row : rows)
-            out << row.value(0).toString();
+        for (qsizetype row = 0; row < rows.size(); ++row)
+            out << rows.value(row, 0).toString();
         return out;
     }
 
@@ -94,16 +94,16 @@ TEST_F(ListPageTest, WholeListFollowsThePinyinOrderWithIdsBreakingTies)
 {
     const ListQuery query = expenses().sortedBy(1, true);
     std::optional<NameCounts> names;
-    const QList<QVariantList> rows = readListPage(query, kBook, 0, 500, names);
+    const ListRows rows = readListPage(query, kBook, 0, 500, names);
     ASSERT_EQ(rows.size(), 120);
     for (qsizetype i = 1; i < rows.size(); ++i) {
-        const int order = comparePinyin(rows.at(i - 1).value(1).toString(), rows.at(i).value(1).toString());
+        const int order = comparePinyin(rows.value(i - 1, 1).toString(), rows.value(i, 1).toString());
         ASSERT_LE(order, 0) << i;
         if (order == 0) {
-            ASSERT_LT(rows.at(i - 1).value(0).toLongLong(), rows.at(i).value(0).toLongLong()) << i;
+            ASSERT_LT(rows.integer(i - 1, 0), rows.integer(i, 0)) << i;
         }
     }
-    EXPECT_EQ(rows.first().value(1).toString(), QString()); // the empty name first
+    EXPECT_EQ(rows.value(0, 1).toString(), QString()); // the empty name first
     EXPECT_TRUE(readListPage(query, kBook, 120, 10, names).isEmpty());
 }
 
@@ -207,10 +207,10 @@ TEST_F(ListPageTest, AmountOrderComesFromTheIndex)
             plan << step.value(3);
         EXPECT_FALSE(plan.join(QLatin1Char(';')).contains(QStringLiteral("TEMP B-TREE"))) << plan.join(QLatin1Char(';')).toStdString();
         std::optional<NameCounts> names;
-        const QList<QVariantList> rows = readListPage(query, kBook, 0, -1, names);
+        const ListRows rows = readListPage(query, kBook, 0, -1, names);
         for (qsizetype i = 1; i < rows.size(); ++i)
-            ASSERT_TRUE(ascending ? rows.at(i - 1).value(4).toDouble() <= rows.at(i).value(4).toDouble()
-                                  : rows.at(i - 1).value(4).toDouble() >= rows.at(i).value(4).toDouble())
+            ASSERT_TRUE(ascending ? rows.value(i - 1, 4).toDouble() <= rows.value(i, 4).toDouble()
+                                  : rows.value(i - 1, 4).toDouble() >= rows.value(i, 4).toDouble())
                 << i;
     }
 }

@@ -118,4 +118,19 @@ TEST(PinyinOrder, ComparesLikeQCollatorWithKeptKeysAndPastTheirBound)
     expectQCollatorsOrder(full, "direct");
 }
 
+// A list sorted in memory places each text by its key: keys compared as bytes
+// must order every pair as the connection does.
+TEST(PinyinOrder, SortKeysOrderAsTheConnection)
+{
+    Connection connection;
+    const std::vector<std::string> texts = mixedTexts();
+    for (const std::string& a : texts)
+        for (const std::string& b : texts) {
+            const std::optional<std::string> ka = pinyinSortKey(a);
+            const std::optional<std::string> kb = pinyinSortKey(b);
+            ASSERT_TRUE(ka && kb);
+            EXPECT_EQ(sign(ka->compare(*kb)), connection.compare(a, b)) << '"' << a << "\" vs \"" << b << '"';
+        }
+}
+
 } // namespace

@@ -19,7 +19,7 @@ namespace zqb {
 
 ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) { }
 
-QList<QVariantList> ListModel::page(qsizetype offset, qsizetype limit)
+ListRows ListModel::page(qsizetype offset, qsizetype limit)
 {
     return readListPage(m_query, m_book, offset, limit, m_names, &m_after);
 }
@@ -32,7 +32,7 @@ void ListModel::load(const ListQuery& query, const QString& book)
     m_book = book;
     m_names.reset();
     const QVariantList afterBefore = std::exchange(m_after, {});
-    QList<QVariantList> rows;
+    ListRows rows;
     try {
         rows = page(0, kPage);
     } catch (const DbError&) {
@@ -65,7 +65,7 @@ void ListModel::fetchMore(const QModelIndex& parent)
 
 void ListModel::fetch(qsizetype limit)
 {
-    QList<QVariantList> rows;
+    ListRows rows;
     const QVariantList after = m_after;
     try {
         rows = page(m_rows.size(), limit);
@@ -86,7 +86,7 @@ void ListModel::fetch(qsizetype limit)
     // then would start after them and land before them.
     m_more = false;
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
-    m_rows += rows;
+    m_rows.append(std::move(rows));
     endInsertRows();
     m_more = more;
 }
@@ -96,13 +96,6 @@ void ListModel::fetchAll()
     // The rest in one read, from right after the last row read.
     if (canFetchMore({}))
         fetch(-1);
-}
-
-QVariant ListModel::value(int row, int column) const
-{
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows.at(row).size())
-        return {};
-    return m_rows.at(row).at(column);
 }
 
 void ListModel::setSort(int column, bool ascending)
@@ -254,8 +247,9 @@ bool BookGrid::selectId(qint64 id)
     const int column = m_model->query().columnOf(QStringLiteral("ID"));
     if (column < 0)
         return false;
+    const ListRows& rows = m_model->rows();
     for (int row = 0; row < m_model->rowCount(); ++row)
-        if (m_model->value(row, column).toLongLong() == id) {
+        if (rows.integer(row, column) == id) {
             setCurrentRow(row);
             return true;
         }

@@ -33,7 +33,8 @@ public:
     // Every row still to come (the navigator's "最后一条").
     void fetchAll();
     const ListQuery& query() const { return m_query; }
-    QVariant value(int row, int column) const;
+    QVariant value(int row, int column) const { return m_rows.value(row, column); }
+    const ListRows& rows() const { return m_rows; }
     void setSort(int column, bool ascending);
     void clearSort() { setSort(-1, true); }
     int sortColumn() const { return m_sortColumn; }
@@ -52,14 +53,14 @@ signals:
     void pageFailed(const QString& message, int code, int systemErrno);
 
 private:
-    QList<QVariantList> page(qsizetype offset, qsizetype limit); // throws DbError; limit -1: all
+    ListRows page(qsizetype offset, qsizetype limit); // throws DbError; limit -1: all
     void fetch(qsizetype limit);
 
     ListQuery m_query;
     QString m_book;
     std::optional<NameCounts> m_names; // of this listing, for its later pages
     QVariantList m_after;              // sort key of the last row read, where the next page starts
-    QList<QVariantList> m_rows;
+    ListRows m_rows;
     bool m_more = false;
     int m_sortColumn = -1;
     bool m_ascending = true;

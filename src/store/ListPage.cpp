@@ -325,6 +325,21 @@ Condition afterCondition(const QList<SortKey>& keys, const QVariantList& last, b
     return out;
 }
 
+// The keys as orders of the columns they are read from; none when a key
+// has a collation other than PINYIN or the column's own.
+std::optional<std::vector<ListRows::Order>> rowOrders(const QList<SortKey>& keys, const QList<qsizetype>& keyColumns)
+{
+    std::vector<ListRows::Order> orders;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString& collation = keys.at(i).collation;
+        const bool pinyin = collation.compare(QLatin1String(Database::kCollation), Qt::CaseInsensitive) == 0;
+        if (!pinyin && !collation.isEmpty() && collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        orders.push_back({ int(keyColumns.at(i)), pinyin, keys.at(i).descending });
+    }
+    return orders;
+}
+
 // The rest of a list in `seek`'s order, read in table order and sorted here:
 // the engine's sorter compares whole records pair by pair, and names through
 // the collation each time, where here each distinct name is placed once. A
@@ -333,19 +348,14 @@ Condition afterCondition(const QList<SortKey>& keys, const QVariantList& last, b
 ListRows sortedRest(ListQuery seek, const QString& book, const QList<SortKey>& keys, const QList<qsizetype>& keyColumns,
                     bool unfiltered)
 {
-    std::vector<ListRows::Order> orders;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        const QString& collation = keys.at(i).collation;
-        const bool pinyin = collation.compare(QLatin1String(Database::kCollation), Qt::CaseInsensitive) == 0;
-        if (!pinyin && !collation.isEmpty() && collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
-            return plainPage(seek, book, 0, -1);
-        orders.push_back({ int(keyColumns.at(i)), pinyin, keys.at(i).descending });
-    }
+    const std::optional<std::vector<ListRows::Order>> orders = rowOrders(keys, keyColumns);
+    if (!orders)
+        return plainPage(seek, book, 0, -1);
     ListQuery read = seek;
     read.order.clear();
     read.scanTable = unfiltered && !read.from.contains(QLatin1Char(' ')) && bookHoldsMost(read, book);
     ListRows rows = ListRows::read(read.selectSql(), read.values(book));
-    if (rows.sort(orders))
+    if (rows.sort(*orders))
         return rows;
     return plainPage(seek, book, 0, -1);
 }
@@ -398,6 +408,24 @@ ListRows readListPage(const ListQuery& query, const QString& book, qsizetype off
         *after << rows.value(rows.size() - 1, int(at));
     rows.keepColumns(int(query.columns.size()));
     return rows;
+}
+
+bool sortListRows(ListRows& rows, const ListQuery& query)
+{
+    const QList<SortKey> keys = seekKeys(query);
+    if (keys.isEmpty())
+        return false;
+    QList<qsizetype> keyColumns;
+    for (const SortKey& key : keys) {
+        qsizetype at = 0;
+        while (at < query.columns.size() && query.columns.at(at).expression != key.expression)
+            ++at;
+        if (at == query.columns.size() || at >= rows.columnCount())
+            return false;
+        keyColumns << at;
+    }
+    const std::optional<std::vector<ListRows::Order>> orders = rowOrders(keys, keyColumns);
+    return orders && rows.sort(*orders);
 }
 
 } // namespace zqb

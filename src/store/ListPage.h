@@ -29,4 +29,10 @@ struct NameCounts {
 ListRows readListPage(const ListQuery& query, const QString& book, qsizetype offset, qsizetype limit,
                                  std::optional<NameCounts>& names, QVariantList* after = nullptr);
 
+// Puts rows read with the query's columns (all of them, in any order) into
+// the query's order, as readListPage would read them. False, changing
+// nothing, unless that order is plain columns of the rows ending in the row
+// ID, in the pinyin order or the columns' own.
+bool sortListRows(ListRows& rows, const ListQuery& query);
+
 } // namespace zqb

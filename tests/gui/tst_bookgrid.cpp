@@ -3,6 +3,7 @@
 // one of other columns, and cut short by a page that cannot be read.
 #include "GuiTestBase.h"
 #include "store/Database.h"
+#include "store/ListPage.h"
 #include "store/ui/BookGrid.h"
 
 #include <QAbstractItemModelTester>
@@ -78,6 +79,7 @@ private slots:
     void theModelHoldsTogetherThroughLoadsPagesAndSorts_data();
     void theModelHoldsTogetherThroughLoadsPagesAndSorts();
     void aPageReadErrorEndsTheListCleanly();
+    void aTitleClickSortsTheLoadedRowsAsAReadWould();
 };
 
 void TstBookGrid::theModelHoldsTogetherThroughLoadsPagesAndSorts_data()
@@ -166,6 +168,35 @@ void TstBookGrid::aPageReadErrorEndsTheListCleanly()
     QVERIFY(f.grid->reload());
     model->fetchAll();
     QCOMPARE(model->rowCount(), int(ListModel::kPage) + 10);
+}
+
+// Every row loaded: a title click sorts them where they are, without a
+// statement, into the order a read of the sorted list gives (names and
+// remarks in pinyin order, "2" before "10"), and the current record stays
+// current.
+void TstBookGrid::aTitleClickSortsTheLoadedRowsAsAReadWould()
+{
+    GridFixture f;
+    addIncomes(2 * ListModel::kPage + 3);
+    f.check();
+    ListModel* model = f.grid->listModel();
+    QVERIFY(f.grid->showList(incomes()));
+    model->fetchAll();
+    f.grid->setCurrentRow(700);
+    const qint64 id = f.grid->currentId();
+    for (const int column : { 1, 2, 3, 4 })
+        for (int click = 0; click < 2; ++click) {
+            const quint64 before = Database::statementCount();
+            f.grid->horizontalHeader()->sectionClicked(column);
+            QCOMPARE(Database::statementCount(), before);
+            QCOMPARE(model->sortAscending(), click == 0);
+            std::optional<NameCounts> names;
+            const ListRows read = readListPage(model->query(), kBook, 0, -1, names);
+            QCOMPARE(model->rowCount(), int(read.size()));
+            for (int r = 0; r < model->rowCount(); ++r)
+                QCOMPARE(model->value(r, 0), read.value(r, 0));
+            QCOMPARE(f.grid->currentId(), id);
+        }
 }
 
 QTEST_MAIN(TstBookGrid)

@@ -16,6 +16,12 @@
 #include <QMouseEvent>
 
 namespace zqb {
+namespace {
+
+// A current row within this many pages is reached page by page.
+constexpr int kFewPages = 4;
+
+} // namespace
 
 ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) { }
 
@@ -96,6 +102,22 @@ void ListModel::fetchAll()
     // The rest in one read, from right after the last row read.
     if (canFetchMore({}))
         fetch(-1);
+}
+
+bool ListModel::sortLoaded(const ListQuery& sorted)
+{
+    if (m_more || sorted.columns.size() != m_query.columns.size() || sorted.from != m_query.from
+        || sorted.where != m_query.where)
+        return false;
+    for (qsizetype i = 0; i < sorted.columns.size(); ++i)
+        if (sorted.columns.at(i).expression != m_query.columns.at(i).expression)
+            return false;
+    beginResetModel();
+    const bool done = sortListRows(m_rows, sorted);
+    if (done)
+        m_query = sorted;
+    endResetModel();
+    return done;
 }
 
 void ListModel::setSort(int column, bool ascending)
@@ -194,7 +216,7 @@ bool BookGrid::reload()
     return ok;
 }
 
-bool BookGrid::load(const ListQuery& query, qint64 keepId, int keepRow)
+bool BookGrid::load(const ListQuery& query, qint64 keepId, int keepRow, bool keepPlace)
 {
     const int previousRow = currentRow();
     const bool ok = runRead(m_context, [&] { m_model->load(query, m_context.dm->book()); });
@@ -205,8 +227,12 @@ bool BookGrid::load(const ListQuery& query, qint64 keepId, int keepRow)
         return ok;
     }
     // The row that was current comes back even when it lies past the first
-    // page: the pages up to where it was are read again.
-    const int reach = std::max(keepRow, previousRow);
+    // page: the pages up to where it was are read again. Past a few pages the
+    // rest in one read is quicker: a page in an order no index gives sorts
+    // every row after it.
+    const int reach = keepPlace ? std::max(keepRow, previousRow) : keepRow;
+    if (reach >= kFewPages * ListModel::kPage)
+        m_model->fetchAll();
     while (reach >= m_model->rowCount() && m_model->canFetchMore({}))
         m_model->fetchMore({});
     if (keepId == 0 || !selectId(keepId))
@@ -261,7 +287,17 @@ void BookGrid::titleClicked(int column)
     if (!m_titleSort || column < 0 || column >= m_base.columns.size())
         return;
     const bool ascending = !(m_model->sortColumn() == column && m_model->sortAscending());
-    load(m_base.sortedBy(column, ascending), currentId(), -1);
+    const ListQuery sorted = m_base.sortedBy(column, ascending);
+    const qint64 keepId = currentId();
+    // The loaded rows sorted where they are, the current one staying
+    // current; a list that comes in pages is read again in the new order.
+    if (m_model->sortLoaded(sorted)) {
+        if (m_model->rowCount() == 0)
+            emit currentRowChanged(-1);
+        else if (keepId == 0 || !selectId(keepId))
+            setCurrentRow(0);
+    } else
+        load(sorted, keepId, -1, false);
     m_model->setSort(column, ascending);
     fitColumns(); // the bold title is wider
 }

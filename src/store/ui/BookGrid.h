@@ -4,7 +4,9 @@
 // text takes the room the others leave), shows amounts as money, keeps
 // the current row across a reload, and sorts on a title click (first click
 // ascending with the title red and bold, the next descending in blue, the
-// other titles normal) until the next reload.
+// other titles normal) until the next reload: a list whose rows are all
+// loaded is sorted where it is, the current record staying current; one that
+// comes in pages is read again in that order.
 #include "store/ListPage.h"
 #include "store/ListQuery.h"
 #include "store/ui/WindowContext.h"
@@ -35,6 +37,10 @@ public:
     const ListQuery& query() const { return m_query; }
     QVariant value(int row, int column) const { return m_rows.value(row, column); }
     const ListRows& rows() const { return m_rows; }
+    // The list in the order of `sorted` (the same columns) without reading it
+    // again, when every row is here: the title click's sort of the loaded
+    // rows. False, when they must be read again.
+    bool sortLoaded(const ListQuery& sorted);
     void setSort(int column, bool ascending);
     void clearSort() { setSort(-1, true); }
     int sortColumn() const { return m_sortColumn; }
@@ -107,7 +113,9 @@ private:
     // width its list asks for), then the fill column the rest.
     void fitColumns();
     void fillRest();
-    bool load(const ListQuery& query, qint64 keepId, int keepRow);
+    // keepPlace: the rows up to the current one are read again, so that it
+    // can come back.
+    bool load(const ListQuery& query, qint64 keepId, int keepRow, bool keepPlace = true);
 
     WindowContext m_context;
     ListModel* m_model;

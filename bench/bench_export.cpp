@@ -6,12 +6,15 @@
 //   export/TfrmP_Out/all/raw       into the package writer ours uses, bare
 //   export/TfrmP_Out/all/raw-lxw   libxlsxwriter alone (constant-memory mode)
 //   export/TfrmP_Out/all/read      ours reading the records only, no sheet
+//   export/UList/all/ours          the journal window's "Excel" over every
+//                                  line of the book (its 510,005 lines)
 // Each side reports the growth of the heap in use over its run, sampled every
 // 2,000 rows (peak_MiB); the file is removed outside the timing.
 #include "BenchSupport.h"
 #include "LargeBook.h"
 #include "RawSqlite.h"
 
+#include "reports/Journal.h"
 #include "reports/Queries.h"
 #include "store/Database.h"
 #include "store/ExcelReport.h"
@@ -123,6 +126,29 @@ void ours(benchmark::State& st)
         st.ResumeTiming();
     }
     st.counters["rows"] = double(s.rows);
+    st.counters["peak_MiB"] = peak;
+}
+
+// The journal's export of every line, the way its window asks for it.
+void journal(benchmark::State& st)
+{
+    setup();
+    const ListQuery listed = reports::journalQuery({});
+    double peak = 0;
+    qint64 lines = 0;
+    for (auto _ : st) {
+        const double before = heapMiB();
+        double top = before;
+        const ExcelReport report = reports::journalExcel(listed, book(), QDate(2007, 1, 1), QDate(2026, 12, 20));
+        lines = report.source->expected();
+        benchmark::DoNotOptimize(writeExcelReport(
+            report, setup().out->path(), [&](qint64, qint64) { top = std::max(top, heapMiB()); }));
+        peak = std::max(peak, top - before);
+        st.PauseTiming();
+        removeFiles(setup().out->path());
+        st.ResumeTiming();
+    }
+    st.counters["rows"] = double(lines);
     st.counters["peak_MiB"] = peak;
 }
 
@@ -337,7 +363,7 @@ int registerAll()
     using Body = void (*)(benchmark::State&);
     const std::pair<const char*, Body> sides[] = { { "export/TfrmP_Out/all/ours", ours },
         { "export/TfrmP_Out/all/read", read }, { "export/TfrmP_Out/all/raw", raw },
-        { "export/TfrmP_Out/all/raw-lxw", rawLibrary } };
+        { "export/TfrmP_Out/all/raw-lxw", rawLibrary }, { "export/UList/all/ours", journal } };
     for (const auto& [name, body] : sides)
         benchmark::RegisterBenchmark(name,
             guarded(body))

@@ -87,19 +87,21 @@ QList<ExcelColumn> journalExcelColumns()
     };
 }
 
-ExcelReport journalExcel(const QString& book, const QList<QStringList>& rows, const QDate& from, const QDate& to)
+ExcelReport journalExcel(const ListQuery& listed, const QString& book, const QDate& from, const QDate& to)
 {
     ExcelReport report;
     report.book = book;
     report.word = QStringLiteral("资金流动日志");
     report.range = std::pair { from, to };
     report.columns = journalExcelColumns();
-    report.rows = rows;
     report.numberWidth = 4;
     report.boldHeads = true;
     report.page = ExcelPageSetup::landscape();
-    // "合计" and the sums of 收入 and 支出 (sheet columns 5 and 6), no count.
-    report.totals = excelCountAndSums(report, { 5, 6 }, false);
+    // Streamed from the list's statement: a long journal is never held in
+    // memory. "合计" and the sums of 收入 and 支出 (sheet columns 5 and 6),
+    // no count.
+    report.source = excelListSource(listed, book, journalTotals(listed, book).count, report.columns,
+        ExcelTotals(report.columns, { 5, 6 }, false));
     return report;
 }
 

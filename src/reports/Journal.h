@@ -31,9 +31,10 @@ struct JournalTotals {
 // Count and sums of the listed lines, summed in cents. Throws DbError.
 JournalTotals journalTotals(const ListQuery& listed, const QString& book);
 
-// The spreadsheet of the listed rows (texts as the grid shows them), titled
-// with the pickers' range whether the date box is ticked or not.
-ExcelReport journalExcel(const QString& book, const QList<QStringList>& rows, const QDate& from, const QDate& to);
+// The spreadsheet of the listed lines in the list's order (texts as the grid
+// shows them), titled with the pickers' range whether the date box is ticked
+// or not. Throws DbError.
+ExcelReport journalExcel(const ListQuery& listed, const QString& book, const QDate& from, const QDate& to);
 // The captions of the spreadsheet's columns after "序号".
 QList<ExcelColumn> journalExcelColumns();
 

@@ -1,8 +1,6 @@
 #include "store/ListRows.h"
 
 #include "store/Database.h"
-#include "store/DbError.h"
-
 #include "store/PinyinOrder.h"
 
 #include <sqlite3.h>
@@ -64,14 +62,7 @@ qint64 ListRows::integer(qsizetype row, int column) const
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
         return 0;
     const qsizetype cell = at(row, column);
-    switch (m_types[size_t(cell)]) {
-    case Integer:
-        return qint64(m_cells[size_t(cell)]);
-    case Real:
-        return qint64(std::bit_cast<double>(m_cells[size_t(cell)]));
-    default:
-        return value(row, column).toLongLong();
-    }
+    return m_types[size_t(cell)] == Integer ? qint64(m_cells[size_t(cell)]) : value(row, column).toLongLong();
 }
 
 void ListRows::appendRow(sqlite3_stmt* statement)

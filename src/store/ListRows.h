@@ -35,7 +35,8 @@ public:
     // double, a text as QString, a blob as QByteArray, NULL as a null
     // QString); an invalid QVariant outside the rows.
     QVariant value(qsizetype row, int column) const;
-    // The same value as a number, or 0 for any other kind; no text is made.
+    // The value as QVariant::toLongLong gives it; an integer without making a
+    // QVariant.
     qint64 integer(qsizetype row, int column) const;
 
     // The statement's current row, its first columnCount() values.

@@ -237,12 +237,10 @@ using Sheet = test::SheetModel;
 
 TEST_F(JournalTest, ExportReadsBackWithNumbersAndTheTotalsRow)
 {
-    const QList<QStringList> rows = {
-        { "2026-11-01", "开户", "", "1,000.00", "0.00", "现金", "1,000.00", "小红" },
-        { "2026-12-03", "餐饮", "午饭", "0.00", "30.10", "现金", "969.90", "小红" },
-        { "2026-12-05", "转账", "", "0.20", "0.10", "银行卡", "5,000.10", "小明" },
-    };
-    const ExcelReport report = journalExcel(kBook, rows, QDate(2026, 11, 20), QDate(2026, 12, 20));
+    // 小明's lines by balance, highest first, as a title click lists them.
+    const ListQuery mine = journalQuery({ equalCondition("FName", "小明") });
+    const ListQuery listed = mine.sortedBy(mine.columnOf(QStringLiteral("本次余额")), false);
+    const ExcelReport report = journalExcel(listed, kBook, QDate(2026, 11, 20), QDate(2026, 12, 20));
     QTemporaryDir dir;
     const Sheet sheet(writeExcelReport(report, dir.path()));
 
@@ -253,19 +251,21 @@ TEST_F(JournalTest, ExportReadsBackWithNumbersAndTheTotalsRow)
     EXPECT_EQ(heads, (QStringList { "序号", "日期", "收支类别", "摘要", "收入", "支出", "账户名称", "本次余额",
                                     "家庭成员" }));
     ASSERT_TRUE(sheet.isNumber(2, 0));
-    EXPECT_EQ(sheet.number(4, 0), 3);
+    EXPECT_EQ(sheet.number(3, 0), 2);
+    EXPECT_EQ(sheet.text(2, 2), QStringLiteral("转账"));
+    EXPECT_EQ(sheet.text(2, 3), QStringLiteral("现金->银行卡"));
     ASSERT_TRUE(sheet.isNumber(2, 4));
-    EXPECT_DOUBLE_EQ(sheet.number(2, 4), 1000);
-    EXPECT_DOUBLE_EQ(sheet.number(4, 7), 5000.1);
-    EXPECT_EQ(sheet.text(3, 2), QStringLiteral("餐饮"));
+    EXPECT_DOUBLE_EQ(sheet.number(2, 4), 0.2);
+    EXPECT_DOUBLE_EQ(sheet.number(2, 7), 5000.1);
+    EXPECT_DOUBLE_EQ(sheet.number(3, 4), 5000);
     // Totals: "合计", no count, the sums of 收入 and 支出 to the cent.
-    EXPECT_EQ(sheet.text(5, 0), QStringLiteral("合计"));
-    EXPECT_FALSE(sheet.isNumber(5, 1));
-    EXPECT_EQ(sheet.text(5, 1), QString());
-    ASSERT_TRUE(sheet.isNumber(5, 4));
-    EXPECT_DOUBLE_EQ(sheet.number(5, 4), 1000.2);
-    EXPECT_DOUBLE_EQ(sheet.number(5, 5), 30.2);
-    EXPECT_FALSE(sheet.isNumber(5, 7));
+    EXPECT_EQ(sheet.text(4, 0), QStringLiteral("合计"));
+    EXPECT_FALSE(sheet.isNumber(4, 1));
+    EXPECT_EQ(sheet.text(4, 1), QString());
+    ASSERT_TRUE(sheet.isNumber(4, 4));
+    EXPECT_DOUBLE_EQ(sheet.number(4, 4), 5000.2);
+    EXPECT_DOUBLE_EQ(sheet.number(4, 5), 0.1);
+    EXPECT_FALSE(sheet.isNumber(4, 7));
 }
 
 } // namespace

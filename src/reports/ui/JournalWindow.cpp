@@ -158,11 +158,14 @@ void JournalWindow::setTotalTexts(const QString& count, const QString& in, const
 
 void JournalWindow::ButExcelClick()
 {
-    ListModel& model = *m_grid->listModel();
-    QList<QStringList> rows;
-    if (!runRead(m_context, [&] { rows = excelRows(model, reports::journalExcelColumns()); }))
+    // The lines as shown, in the order shown (a title click included).
+    const ListQuery shown = m_grid->listModel()->query();
+    ExcelReport report;
+    if (!runRead(m_context, [&] {
+            report = reports::journalExcel(shown, m_context.dm->book(), filters()->from(), filters()->to());
+        }))
         return;
-    exportSheet(reports::journalExcel(m_context.dm->book(), rows, filters()->from(), filters()->to()), m_grid);
+    exportSheet(std::move(report), m_grid);
 }
 
 void JournalWindow::ButPrintClick()

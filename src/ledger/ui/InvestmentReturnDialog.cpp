@@ -1,9 +1,8 @@
 #include "ledger/ui/InvestmentReturnDialog.h"
 
 #include "ledger/Ledger.h"
+#include "ledger/ui/StepParts.h"
 #include "store/Formats.h"
-#include "store/TextLimits.h"
-#include "store/ui/BuddyLabel.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/LookupCombo.h"
 #include "store/ui/RunAction.h"
@@ -20,7 +19,7 @@
 namespace zqb {
 namespace {
 
-constexpr int kRemarkLength = kMaxRemarkLength;
+using steps::s;
 
 QLineEdit* amountEdit(const char* name, const char* accepted, QWidget* parent)
 {
@@ -43,30 +42,16 @@ InvestmentReturnDialog::InvestmentReturnDialog(const WindowContext& context, qin
 
     auto* group = new QGroupBox(QStringLiteral("收益"), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
-    m_date = new QDateEdit(context.seams.clock->today(), group);
-    m_date->setObjectName(QStringLiteral("DateTimePicker1"));
-    m_date->setDisplayFormat(kDateFormat);
-    m_date->setCalendarPopup(true);
+    m_date = steps::dateEdit(group, context.seams.clock->today());
     m_principal = amountEdit("EditPrincipal", "[0-9.]*", group);
     m_profit = amountEdit("EditProfit", "[-0-9.]*", group);
-    m_account = new LookupCombo(*context.dm, PickKind::Account, group);
-    m_account->setObjectName(QStringLiteral("ComAccount"));
-    m_member = new LookupCombo(*context.dm, PickKind::Family, group);
-    m_member->setObjectName(QStringLiteral("ComFamily"));
-    m_remark = new QLineEdit(group);
-    m_remark->setObjectName(QStringLiteral("EditRemark"));
-    m_remark->setMaxLength(kRemarkLength);
+    m_account = steps::nameBox(*context.dm, PickKind::Account, group);
+    m_member = steps::nameBox(*context.dm, PickKind::Family, group);
+    m_remark = steps::remarkEdit(group);
 
-    auto* grid = new QGridLayout(group);
-    const std::pair<const char*, QWidget*> rows[]
-        = { { "收益日期：", m_date }, { "收回本金：", m_principal }, { "收益金额：", m_profit },
-              { "账户名称：", m_account }, { "家庭成员：", m_member }, { "备        注：", m_remark } };
-    int line = 0;
-    for (const auto& [text, field] : rows) {
-        field->setMinimumWidth(220);
-        grid->addWidget(buddyLabel(text, field, group), line, 0);
-        grid->addWidget(field, line++, 1);
-    }
+    steps::addLines(new QGridLayout(group), group,
+        { { s("收益日期："), m_date }, { s("收回本金："), m_principal }, { s("收益金额："), m_profit },
+            { s("账户名称："), m_account }, { s("家庭成员："), m_member }, { s("备        注："), m_remark } });
 
     const DialogButtonRow buttons = makeDialogButtons(this,
         { { QStringLiteral("收益"), QStringLiteral("ButSave"), true },
@@ -81,8 +66,7 @@ InvestmentReturnDialog::InvestmentReturnDialog(const WindowContext& context, qin
     // The investment's own account and member to start with.
     std::optional<RecordValues> investment;
     runRead(m_context, [&] {
-        m_context.dm->refill(PickKind::Account);
-        m_context.dm->refill(PickKind::Family);
+        steps::refillNames(*m_context.dm);
         investment = loadRecord(investmentKind(), m_id);
     });
     if (investment) {

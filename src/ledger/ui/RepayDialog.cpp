@@ -3,13 +3,11 @@
 #include "ledger/Ledger.h"
 #include "ledger/ui/StepParts.h"
 #include "store/BookState.h"
-#include "store/Formats.h"
 #include "store/DataModule.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/LookupCombo.h"
 #include "store/ui/RunAction.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
@@ -33,48 +31,35 @@ RepayDialog::RepayDialog(const WindowContext& context, const RecordKind& kind, q
     setModal(true);
 
     std::optional<RecordValues> record;
-    // The lists as stored now: a name added since the window last read them is offered.
     runRead(m_context, [&] {
         record = loadRecord(kind, recordId);
-        m_context.dm->refill(PickKind::Account);
-        m_context.dm->refill(PickKind::Family);
+        steps::refillNames(*m_context.dm);
     });
     const RecordValues row = record.value_or(RecordValues {});
 
     auto* group = new QGroupBox(step, this);
     group->setObjectName(QStringLiteral("GroupBox1"));
-    m_date = new QDateEdit(m_context.seams.clock->today(), group);
-    m_date->setObjectName(QStringLiteral("DateTimePicker1"));
-    m_date->setDisplayFormat(kDateFormat);
-    m_date->setCalendarPopup(true);
-    m_amount = steps::amountEdit(group, row.amount);
-    m_account = new LookupCombo(*m_context.dm, PickKind::Account, group);
-    m_account->setObjectName(QStringLiteral("ComAccount"));
-    m_member = new LookupCombo(*m_context.dm, PickKind::Family, group);
-    m_member->setObjectName(QStringLiteral("ComFamily"));
-    m_remark = steps::remarkEdit(group);
+    m_fields.date = steps::dateEdit(group, m_context.seams.clock->today());
+    m_fields.amount = steps::amountEdit(group, row.amount);
+    m_fields.account = steps::nameBox(*m_context.dm, PickKind::Account, group);
+    m_fields.member = steps::nameBox(*m_context.dm, PickKind::Family, group);
+    m_fields.remark = steps::remarkEdit(group);
     // The book's defaults first; the record's own names where the lists hold them.
-    m_account->setText(m_context.state->AName);
-    m_member->setText(m_context.state->FName);
-    if (m_account->findText(row.account, Qt::MatchExactly) >= 0)
-        m_account->setText(row.account);
-    if (m_member->findText(row.member, Qt::MatchExactly) >= 0)
-        m_member->setText(row.member);
+    m_fields.account->setText(m_context.state->AName);
+    m_fields.member->setText(m_context.state->FName);
+    if (m_fields.account->findText(row.account, Qt::MatchExactly) >= 0)
+        m_fields.account->setText(row.account);
+    if (m_fields.member->findText(row.member, Qt::MatchExactly) >= 0)
+        m_fields.member->setText(row.member);
 
-    auto* form = new QGridLayout(group);
-    const std::pair<QString, QWidget*> lines[] = {
-        { s("日        期："), m_date },
-        { kind.steps.stepWord + s("："), m_amount },
-        { s("账户名称："), m_account },
-        { s("家庭成员："), m_member },
-        { s("备        注："), m_remark },
-    };
-    int line = 0;
-    for (const auto& [label, field] : lines) {
-        field->setMinimumWidth(220);
-        form->addWidget(buddyLabel(label, field, group), line, 0);
-        form->addWidget(field, line++, 1);
-    }
+    steps::addLines(new QGridLayout(group), group,
+        {
+            { s("日        期："), m_fields.date },
+            { kind.steps.stepWord + s("："), m_fields.amount },
+            { s("账户名称："), m_fields.account },
+            { s("家庭成员："), m_fields.member },
+            { s("备        注："), m_fields.remark },
+        });
 
     const DialogButtonRow buttons = makeDialogButtons(
         this, { { step, QStringLiteral("ButSave"), true }, { s("退出"), QStringLiteral("ButExit") } });
@@ -84,15 +69,14 @@ RepayDialog::RepayDialog(const WindowContext& context, const RecordKind& kind, q
     layout->addWidget(group);
     layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    m_amount->setFocus();
+    m_fields.amount->setFocus();
 }
 
 void RepayDialog::ButSaveClick()
 {
-    const StepInput input { m_date->date().toString(kDateFormat), m_amount->text(), m_account->text(), m_member->text(),
-        m_remark->text() };
-    const Outcome outcome = runAction(m_context, [&] { return repay(m_kind, m_recordId, input, *m_context.dm); },
-        { { Field::Amount, m_amount }, { Field::Account, m_account }, { Field::Member, m_member } });
+    const StepInput input = m_fields.input();
+    const Outcome outcome
+        = runAction(m_context, [&] { return repay(m_kind, m_recordId, input, *m_context.dm); }, m_fields.widgets());
     if (outcome == Outcome::Done)
         accept();
 }

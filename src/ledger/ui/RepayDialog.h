@@ -3,16 +3,12 @@
 // record current when the dialog opened. Accepted after the save; the
 // window then reloads.
 #include "ledger/RecordKind.h"
+#include "ledger/ui/StepParts.h"
 #include "store/ui/WindowContext.h"
 
 #include <QDialog>
 
-class QDateEdit;
-class QLineEdit;
-
 namespace zqb {
-
-class LookupCombo;
 
 class RepayDialog : public QDialog {
     Q_OBJECT
@@ -25,11 +21,7 @@ private:
     WindowContext m_context;
     const RecordKind& m_kind;
     qint64 m_recordId;
-    QDateEdit* m_date;
-    QLineEdit* m_amount;
-    LookupCombo* m_account;
-    LookupCombo* m_member;
-    QLineEdit* m_remark;
+    steps::StepFields m_fields;
 };
 
 } // namespace zqb

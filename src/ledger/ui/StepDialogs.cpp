@@ -2,14 +2,12 @@
 
 #include "ledger/Ledger.h"
 #include "ledger/ui/StepParts.h"
-#include "store/Formats.h"
 #include "store/DataModule.h"
 #include "store/ui/BookGrid.h"
 #include "store/ui/DialogButtons.h"
 #include "store/ui/LookupCombo.h"
 #include "store/ui/RunAction.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
@@ -58,11 +56,7 @@ private:
     const RecordKind& m_kind;
     qint64 m_recordId;
     bool m_increase;
-    QDateEdit* m_date;
-    QLineEdit* m_amount;
-    LookupCombo* m_account;
-    LookupCombo* m_member;
-    QLineEdit* m_remark;
+    steps::StepFields m_fields;
 };
 
 ChangeAmountForm::ChangeAmountForm(
@@ -84,8 +78,7 @@ ChangeAmountForm::ChangeAmountForm(
     // The lists as stored now: a name added since the window last read them is offered.
     runRead(m_context, [&] {
         record = loadRecord(kind, recordId);
-        m_context.dm->refill(PickKind::Account);
-        m_context.dm->refill(PickKind::Family);
+        steps::refillNames(*m_context.dm);
     });
     const RecordValues row = record.value_or(RecordValues {});
 
@@ -121,32 +114,21 @@ ChangeAmountForm::ChangeAmountForm(
 
     auto* step = new QGroupBox(caption, dialog);
     step->setObjectName(QStringLiteral("GroupStep"));
-    m_amount = steps::amountEdit(step);
-    m_account = new LookupCombo(*m_context.dm, PickKind::Account, step);
-    m_account->setObjectName(QStringLiteral("ComAccount"));
-    m_account->setText(row.account);
-    m_member = new LookupCombo(*m_context.dm, PickKind::Family, step);
-    m_member->setObjectName(QStringLiteral("ComFamily"));
-    m_member->setText(row.member);
-    m_remark = steps::remarkEdit(step);
-    m_date = new QDateEdit(m_context.seams.clock->today(), step);
-    m_date->setObjectName(QStringLiteral("DateTimePicker1"));
-    m_date->setDisplayFormat(kDateFormat);
-    m_date->setCalendarPopup(true);
-    auto* lower = new QGridLayout(step);
-    const std::pair<QString, QWidget*> inputs[] = {
-        { s("金        额："), m_amount },
-        { s("账户名称："), m_account },
-        { s("家庭成员："), m_member },
-        { s("备        注："), m_remark },
-        { verb + s("日期："), m_date },
-    };
-    int line = 0;
-    for (const auto& [label, field] : inputs) {
-        field->setMinimumWidth(220);
-        lower->addWidget(buddyLabel(label, field, step), line, 0);
-        lower->addWidget(field, line++, 1);
-    }
+    m_fields.amount = steps::amountEdit(step);
+    m_fields.account = steps::nameBox(*m_context.dm, PickKind::Account, step);
+    m_fields.account->setText(row.account);
+    m_fields.member = steps::nameBox(*m_context.dm, PickKind::Family, step);
+    m_fields.member->setText(row.member);
+    m_fields.remark = steps::remarkEdit(step);
+    m_fields.date = steps::dateEdit(step, m_context.seams.clock->today());
+    steps::addLines(new QGridLayout(step), step,
+        {
+            { s("金        额："), m_fields.amount },
+            { s("账户名称："), m_fields.account },
+            { s("家庭成员："), m_fields.member },
+            { s("备        注："), m_fields.remark },
+            { verb + s("日期："), m_fields.date },
+        });
 
     const DialogButtonRow buttons = makeDialogButtons(
         dialog, { { s("保存"), QStringLiteral("ButSave"), true }, { s("退出"), QStringLiteral("ButExit") } });
@@ -157,16 +139,15 @@ ChangeAmountForm::ChangeAmountForm(
     layout->addWidget(step);
     layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    m_amount->setFocus();
+    m_fields.amount->setFocus();
 }
 
 void ChangeAmountForm::save()
 {
-    const StepInput input { m_date->date().toString(kDateFormat), m_amount->text(), m_account->text(), m_member->text(),
-        m_remark->text() };
-    const Outcome outcome
-        = runAction(m_context, [&] { return changeAmount(m_kind, m_recordId, m_increase, input, *m_context.dm); },
-            { { Field::Amount, m_amount }, { Field::Account, m_account }, { Field::Member, m_member } });
+    const StepInput input = m_fields.input();
+    const Outcome outcome = runAction(
+        m_context, [&] { return changeAmount(m_kind, m_recordId, m_increase, input, *m_context.dm); },
+        m_fields.widgets());
     if (outcome == Outcome::Done)
         m_dialog->accept();
 }

@@ -1,16 +1,25 @@
 #pragma once
 // Small pieces the step dialogs of debts, credits and investments share: a
-// label that names its input, the amount and remark boxes, the names of a
-// kind's words.
-#include "store/ui/BuddyLabel.h"
+// label that names its input, the date, amount, name and remark boxes laid
+// out a line each, the five inputs of a step, the names of a kind's words.
+#include "ledger/Ledger.h"
 #include "ledger/RecordKind.h"
+#include "store/DataModule.h"
 #include "store/TextLimits.h"
+#include "store/ui/BuddyLabel.h"
+#include "store/ui/LookupCombo.h"
+#include "store/ui/RunAction.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+class QGridLayout;
 
 namespace zqb::steps {
 
@@ -39,6 +48,30 @@ inline QLineEdit* remarkEdit(QWidget* parent)
     edit->setMaxLength(kMaxRemarkLength);
     return edit;
 }
+
+// The step's date, today to start with, picked from a calendar.
+QDateEdit* dateEdit(QWidget* parent, const QDate& today);
+// The account (PickKind::Account) or member (PickKind::Family) box.
+LookupCombo* nameBox(DataModule& dm, PickKind kind, QWidget* parent);
+// The account and member lists as stored now: a name added since the window
+// last read them is offered.
+void refillNames(DataModule& dm);
+// Each input on a line of its own after the label that names it, at least
+// 220 pixels wide.
+void addLines(QGridLayout* grid, QWidget* parent, std::initializer_list<std::pair<QString, QWidget*>> lines);
+
+// The inputs of a step on a record (还债, 增加债务金额 …): what the step
+// reads, and the inputs a refusal focuses.
+struct StepFields {
+    QDateEdit* date = nullptr;
+    QLineEdit* amount = nullptr;
+    LookupCombo* account = nullptr;
+    LookupCombo* member = nullptr;
+    QLineEdit* remark = nullptr;
+
+    StepInput input() const;
+    FieldWidgets widgets() const;
+};
 
 inline bool isDebt(const RecordKind& kind)
 {

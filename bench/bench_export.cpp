@@ -132,7 +132,7 @@ void ours(benchmark::State& st)
 // The journal's export of every line, the way its window asks for it.
 void journal(benchmark::State& st)
 {
-    setup();
+    Setup& s = setup();
     const ListQuery listed = reports::journalQuery({});
     double peak = 0;
     qint64 lines = 0;
@@ -142,10 +142,10 @@ void journal(benchmark::State& st)
         const ExcelReport report = reports::journalExcel(listed, book(), QDate(2007, 1, 1), QDate(2026, 12, 20));
         lines = report.source->expected();
         benchmark::DoNotOptimize(writeExcelReport(
-            report, setup().out->path(), [&](qint64, qint64) { top = std::max(top, heapMiB()); }));
+            report, s.out->path(), [&](qint64, qint64) { top = std::max(top, heapMiB()); }));
         peak = std::max(peak, top - before);
         st.PauseTiming();
-        removeFiles(setup().out->path());
+        removeFiles(s.out->path());
         st.ResumeTiming();
     }
     st.counters["rows"] = double(lines);

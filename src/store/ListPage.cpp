@@ -325,6 +325,15 @@ Condition afterCondition(const QList<SortKey>& keys, const QVariantList& last, b
     return out;
 }
 
+// The listed column of that expression; -1 for none.
+qsizetype expressionColumn(const ListQuery& query, const QString& expression)
+{
+    for (qsizetype at = 0; at < query.columns.size(); ++at)
+        if (query.columns.at(at).expression == expression)
+            return at;
+    return -1;
+}
+
 // The keys as orders of the columns they are read from; none when a key
 // has a collation other than PINYIN or the column's own.
 std::optional<std::vector<ListRows::Order>> rowOrders(const QList<SortKey>& keys, const QList<qsizetype>& keyColumns)
@@ -376,10 +385,8 @@ ListRows readListPage(const ListQuery& query, const QString& book, qsizetype off
     ListQuery keyed = query;
     QList<qsizetype> keyColumns;
     for (const SortKey& key : keys) {
-        qsizetype at = 0;
-        while (at < query.columns.size() && query.columns.at(at).expression != key.expression)
-            ++at;
-        if (at == query.columns.size()) {
+        qsizetype at = expressionColumn(query, key.expression);
+        if (at < 0) {
             at = keyed.columns.size();
             keyed.columns << Column { QStringLiteral("\x1f%1").arg(at), key.expression };
         }
@@ -417,10 +424,8 @@ bool sortListRows(ListRows& rows, const ListQuery& query)
         return false;
     QList<qsizetype> keyColumns;
     for (const SortKey& key : keys) {
-        qsizetype at = 0;
-        while (at < query.columns.size() && query.columns.at(at).expression != key.expression)
-            ++at;
-        if (at == query.columns.size() || at >= rows.columnCount())
+        const qsizetype at = expressionColumn(query, key.expression);
+        if (at < 0 || at >= rows.columnCount())
             return false;
         keyColumns << at;
     }

@@ -107,7 +107,7 @@ void ListModel::fetchAll()
 bool ListModel::sortLoaded(const ListQuery& sorted)
 {
     if (m_more || sorted.columns.size() != m_query.columns.size() || sorted.from != m_query.from
-        || sorted.where != m_query.where)
+        || sorted.where != m_query.where || sorted.whereValues != m_query.whereValues)
         return false;
     for (qsizetype i = 0; i < sorted.columns.size(); ++i)
         if (sorted.columns.at(i).expression != m_query.columns.at(i).expression)
